@@ -1,0 +1,113 @@
+#include "desk.h"
+
+#include "toolkit/system.h"
+
+Desk::Desk()
+    : Form(Name,
+           {.caption = "Form1",
+            .left = 0,
+            .top = -240,
+            .width = 12000,
+            .height = 9000,
+            .backColor = tk::White,
+            .border = tk::Border::None,
+            .showInTaskbar = false,
+            .windowState = tk::WindowState::Maximized})
+{
+    // Command8 is declared first for its readers; it still lies in front.
+    Command8.ZOrder();
+    Command6.onClick = [this] { Command6_Click(); };
+    Command7.onClick = [this] { Command7_Click(); };
+    Command8.onClick = [this] { Command8_Click(); };
+    Label2.onClick = [this] { Label2_Click(); };
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    Timer2.onTimer = [this] { Timer2_Timer(); };
+    Timer3.onTimer = [this] { Timer3_Timer(); };
+    call.onTimer = [this] { call_Timer(); };
+}
+
+void Desk::Form_MouseDown(int button, int, double, double)
+{
+    if (button == tk::LeftButton) {
+        tk::resetCounter(tl);
+        tk::resetCounter(tl2);
+        tk::resetCounter(calls);
+    }
+}
+
+void Desk::Command6_Click()
+{
+    tk::raiseCounter(tl);
+}
+
+void Desk::Command7_Click()
+{
+    tk::raiseCounter(tl2);
+}
+
+void Desk::Command8_Click()
+{
+    tk::raiseCounter(calls);
+}
+
+void Desk::Label2_Click()
+{
+    End();
+}
+
+void Desk::Timer1_Timer()
+{
+    timer.setCaption(tk::timeText());
+    datel.setCaption(tk::dateText());
+}
+
+// The tools group.
+void Desk::Timer2_Timer()
+{
+    if (tk::counter(tl) == 3)
+        tk::resetCounter(tl);
+    if (tk::counter(tl) == 1) {
+        Command1.setVisible(false);
+        Command2.setVisible(false);
+        Command4.setVisible(false);
+        Command5.setVisible(false);
+    }
+    if (tk::counter(tl) == 2) {
+        Command1.setVisible(true);
+        Command2.setVisible(true);
+        Command4.setVisible(true);
+        Command5.setVisible(true);
+    }
+}
+
+// The games group.
+void Desk::Timer3_Timer()
+{
+    if (tk::counter(tl2) == 3)
+        tk::resetCounter(tl2);
+    if (tk::counter(tl2) == 1) {
+        Command3.setVisible(false);
+        type1.setVisible(false);
+    }
+    if (tk::counter(tl2) == 2) {
+        Command3.setVisible(true);
+        type1.setVisible(true);
+    }
+}
+
+// The menu group; any value above 2 wraps, and the next tick hides it.
+void Desk::call_Timer()
+{
+    if (tk::counter(calls) == 1) {
+        Command6.setVisible(false);
+        Command7.setVisible(false);
+        cm.setVisible(false);
+    }
+    if (tk::counter(calls) == 2) {
+        Command6.setVisible(true);
+        Command7.setVisible(true);
+        cm.setVisible(true);
+    }
+    if (tk::counter(calls) > 2)
+        tk::resetCounter(calls);
+}

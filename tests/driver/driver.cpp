@@ -1,0 +1,298 @@
+#include "driver.h"
+
+#include "toolkit/timer.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
+namespace driver {
+
+namespace {
+
+struct Pending {
+    bool started = false;
+    bool settled = false;
+};
+
+std::mutex mutex;
+std::condition_variable settledChanged;
+std::shared_ptr<Pending> current;
+std::atomic<bool> programEnded{false};
+
+// Counts an action as settled at the first moment the GUI is about to
+// wait after the action itself began: the dispatcher may say so once
+// before a freshly posted action has run.
+void aboutToBlock()
+{
+    std::lock_guard lock(mutex);
+    if (current && current->started) {
+        current->settled = true;
+        current.reset();
+        settledChanged.notify_all();
+    }
+}
+
+QWindow* windowOf(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window)
+        ADD_FAILURE() << "the widget's window is not on the screen";
+    return window;
+}
+
+QPoint pointIn(QWidget* widget, std::optional<QPoint> at)
+{
+    return widget->mapTo(widget->window(), at.value_or(widget->rect().center()));
+}
+
+QMessageBox* topBox()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+void act(std::function<void()> action)
+{
+    auto pending = std::make_shared<Pending>();
+    {
+        std::lock_guard lock(mutex);
+        current = pending;
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [pending, action = std::move(action)] {
+            {
+                std::lock_guard lock(mutex);
+                pending->started = true;
+            }
+            action();
+        },
+        Qt::QueuedConnection);
+    // Wake the dispatcher, so that it signals again once it has run it.
+    QAbstractEventDispatcher::instance(qApp->thread())->wakeUp();
+
+    std::unique_lock lock(mutex);
+    if (!settledChanged.wait_for(lock, std::chrono::seconds(60), [&] { return pending->settled; })) {
+        ADD_FAILURE() << "the program did not come to rest within 60 s";
+        std::abort();
+    }
+}
+
+tk::Form* loaded(const QString& name)
+{
+    return gui([name] { return tk::Form::find(name); });
+}
+
+void advance(int milliseconds)
+{
+    act([milliseconds] { tk::clock::advance(milliseconds); });
+}
+
+void press(QWidget* widget, Qt::MouseButton button, std::optional<QPoint> at)
+{
+    act([widget, button, at] {
+        QTest::mousePress(windowOf(widget), button, QApplication::keyboardModifiers(),
+                          pointIn(widget, at));
+    });
+}
+
+void release(QWidget* widget, Qt::MouseButton button, std::optional<QPoint> at)
+{
+    act([widget, button, at] {
+        QTest::mouseRelease(windowOf(widget), button, QApplication::keyboardModifiers(),
+                            pointIn(widget, at));
+    });
+}
+
+void move(QWidget* widget, QPoint at, Qt::MouseButtons held)
+{
+    act([widget, at, held] {
+        // QTest's move carries no buttons; build the event the platform
+        // would send while the buttons are held.
+        QWindow* window = windowOf(widget);
+        const QPointF local = pointIn(widget, at);
+        QMouseEvent event(QEvent::MouseMove, local, local, window->mapToGlobal(local),
+                          Qt::NoButton, held, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &event);
+    });
+}
+
+void click(QWidget* widget, Qt::MouseButton button, std::optional<QPoint> at)
+{
+    act([widget, button, at] {
+        QTest::mouseClick(windowOf(widget), button, Qt::NoModifier, pointIn(widget, at));
+    });
+}
+
+void click(const tk::Control* control, Qt::MouseButton button)
+{
+    click(gui([control] { return control->widget(); }), button);
+}
+
+void keyPress(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat)
+{
+    act([=] {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window) {
+            ADD_FAILURE() << "no window has the keyboard focus";
+            return;
+        }
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, autoRepeat, 1);
+    });
+}
+
+void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    act([=] {
+        if (QWindow* window = QGuiApplication::focusWindow())
+            qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, false, 1);
+    });
+}
+
+void key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    keyPress(key, modifiers, text);
+    keyRelease(key, modifiers, text);
+}
+
+void requestClose(tk::Form* form)
+{
+    act([form] {
+        if (QWindow* window = form->windowHandle())
+            window->close();
+    });
+}
+
+bool boxShown()
+{
+    return gui([] { return topBox() != nullptr; });
+}
+
+QString boxText()
+{
+    return gui([] {
+        QMessageBox* box = topBox();
+        return box ? box->text() : QString();
+    });
+}
+
+QString boxTitle()
+{
+    return gui([] {
+        QMessageBox* box = topBox();
+        return box ? box->windowTitle() : QString();
+    });
+}
+
+bool boxHasWarningIcon()
+{
+    return gui([] {
+        QMessageBox* box = topBox();
+        return box && box->icon() == QMessageBox::Warning;
+    });
+}
+
+QList<QMessageBox::StandardButton> boxButtons()
+{
+    return gui([] {
+        QList<QMessageBox::StandardButton> list;
+        if (QMessageBox* box = topBox()) {
+            for (QAbstractButton* b : box->buttons())
+                list << box->standardButton(b);
+        }
+        return list;
+    });
+}
+
+void answer(QMessageBox::StandardButton which)
+{
+    QAbstractButton* button = gui([which] {
+        QMessageBox* box = topBox();
+        return box ? box->button(which) : nullptr;
+    });
+    if (!button) {
+        ADD_FAILURE() << "no message box with that button is open";
+        return;
+    }
+    click(button);
+}
+
+bool seen(const tk::Control* control)
+{
+    return gui([control] { return control->widget()->isVisible(); });
+}
+
+bool onScreen(const tk::Form* form)
+{
+    return gui([form] { return form->isVisible(); });
+}
+
+QImage grab(QWidget* widget)
+{
+    return gui([widget] { return widget->grab().toImage(); });
+}
+
+bool ended()
+{
+    return programEnded;
+}
+
+// Runs the tests on a driver thread while the GUI runs on this one.
+int runTests(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_NO_GLIB", "1");
+    QApplication app(argc, argv);
+    tk::startToolkit();
+    tk::clock::useVirtual();
+    tk::Form::setEndHandler([] { programEnded = true; });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &aboutToBlock);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    int status = 0;
+    std::thread tests([&] {
+        status = RUN_ALL_TESTS();
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    tests.join();
+    return status;
+}
+
+void UserTest::SetUp()
+{
+    programEnded = false;
+}
+
+void UserTest::TearDown()
+{
+    act([] {
+        // Boxes first: End closes every window, and a box left open would
+        // keep its handler waiting.
+        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+        tk::Form::End();
+    });
+    gui([] { return 0; });
+    programEnded = false;
+}
+
+} // namespace driver

@@ -1,0 +1,103 @@
+#pragma once
+
+// Tests that act like a user. The Qt application runs on the main thread;
+// the test body runs on a driver thread and posts each action to the GUI
+// thread, then waits until the GUI is idle again, at whatever modal depth
+// it is waiting. Input goes through the window, so modality applies.
+
+#include "toolkit/control.h"
+#include "toolkit/form.h"
+
+#include <QMessageBox>
+#include <gtest/gtest.h>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace driver {
+
+// Runs an action on the GUI thread; returns once the GUI is idle, also
+// when the action is still waiting in a nested loop (a modal window).
+void act(std::function<void()> action);
+
+// Runs f on the GUI thread and returns its result. For reading what is on
+// the screen: f must not open a modal window.
+template <class F>
+auto gui(F f) -> decltype(f())
+{
+    using R = decltype(f());
+    if constexpr (std::is_void_v<R>) {
+        act(std::move(f));
+    } else {
+        auto result = std::make_shared<std::optional<R>>();
+        act([result, f] { result->emplace(f()); });
+        return std::move(**result);
+    }
+}
+
+// The window of a given kind, loaded if it is not (as any use of it does).
+template <class F>
+F* form()
+{
+    return gui([] { return &tk::Form::get<F>(); });
+}
+// The loaded window of that name, or null.
+tk::Form* loaded(const QString& name);
+
+// Moves the virtual clock on by that many milliseconds, firing every tick
+// that falls due.
+void advance(int milliseconds);
+
+// Mouse input at a point of a widget (its centre if none is given).
+void press(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
+           std::optional<QPoint> at = {});
+void release(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
+             std::optional<QPoint> at = {});
+void move(QWidget* widget, QPoint at, Qt::MouseButtons held = Qt::LeftButton);
+void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
+           std::optional<QPoint> at = {});
+void click(const tk::Control* control, Qt::MouseButton button = Qt::LeftButton);
+
+// Keys, to the window that has the keyboard focus.
+void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
+void keyPress(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString& text = {}, bool autoRepeat = false);
+void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                const QString& text = {});
+
+// A close request from the window manager (the close box, Alt+F4).
+void requestClose(tk::Form* form);
+
+// The message box on top, if one is open.
+bool boxShown();
+QString boxText();
+QString boxTitle();
+bool boxHasWarningIcon();
+QList<QMessageBox::StandardButton> boxButtons();
+// Clicks a button of the message box on top.
+void answer(QMessageBox::StandardButton button);
+
+// What a user can see of a control: its own Visible and that of every
+// container up to a window that is on the screen.
+bool seen(const tk::Control* control);
+bool onScreen(const tk::Form* form);
+// The widget's pixels as they are drawn on the screen.
+QImage grab(QWidget* widget);
+
+// End: whether the program has ended since the test began.
+bool ended();
+
+// Every test starts with no window loaded and ends the program when done,
+// closing whatever it left open.
+class UserTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace driver

@@ -1,0 +1,161 @@
+#include "control.h"
+
+#include "units.h"
+
+#include <QMouseEvent>
+#include <QVariant>
+#include <QWidget>
+
+namespace tk {
+
+namespace {
+
+int buttonsCode(Qt::MouseButtons buttons)
+{
+    int code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= LeftButton;
+    if (buttons & Qt::RightButton)
+        code |= RightButton;
+    if (buttons & Qt::MiddleButton)
+        code |= MiddleButton;
+    return code;
+}
+
+} // namespace
+
+int buttonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return LeftButton;
+    case Qt::RightButton:
+        return RightButton;
+    case Qt::MiddleButton:
+        return MiddleButton;
+    default:
+        return 0;
+    }
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    int code = 0;
+    if (modifiers & Qt::ShiftModifier)
+        code |= ShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        code |= CtrlMask;
+    if (modifiers & Qt::AltModifier)
+        code |= AltMask;
+    return code;
+}
+
+
+Control::Control(QWidget* widget, const Design& design)
+    : widget_(widget)
+    , left_(design.left)
+    , top_(design.top)
+    , width_(design.width)
+    , height_(design.height)
+    , visible_(design.visible)
+    , enabled_(design.enabled)
+{
+    widget_->setProperty("tkControl", QVariant::fromValue(static_cast<void*>(this)));
+    widget_->setGeometry(twipsToPixelsX(left_), twipsToPixelsY(top_), twipsToPixelsX(width_),
+                         twipsToPixelsY(height_));
+    widget_->setEnabled(enabled_);
+    widget_->setVisible(visible_);
+}
+
+Control::~Control()
+{
+    delete widget_;
+}
+
+void Control::Move(double left, double top, double width, double height)
+{
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    const QRect rect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                     twipsToPixelsY(height));
+    if (rect != widget_->geometry())
+        widget_->setGeometry(rect);
+}
+
+void Control::setVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    widget_->setVisible(visible);
+}
+
+void Control::setEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    widget_->setEnabled(enabled);
+}
+
+void Control::ZOrder()
+{
+    widget_->raise();
+}
+
+double Control::scaleX() const
+{
+    return twipsPerPixelX();
+}
+
+double Control::scaleY() const
+{
+    return twipsPerPixelY();
+}
+
+bool Control::handleMouse(QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF pos = mouse->position();
+    const double x = pos.x() * scaleX();
+    const double y = pos.y() * scaleY();
+    const int shift = shiftCode(mouse->modifiers());
+    mouse->accept();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() == Qt::LeftButton)
+            pressed_ = true;
+        if (onMouseDown)
+            onMouseDown(buttonCode(mouse->button()), shift, x, y);
+        break;
+    case QEvent::MouseMove:
+        if (onMouseMove)
+            onMouseMove(buttonsCode(mouse->buttons()), shift, x, y);
+        break;
+    case QEvent::MouseButtonRelease: {
+        const bool click = pressed_ && mouse->button() == Qt::LeftButton &&
+                           widget_->rect().contains(pos.toPoint());
+        if (mouse->button() == Qt::LeftButton)
+            pressed_ = false;
+        if (onMouseUp)
+            onMouseUp(buttonCode(mouse->button()), shift, x, y);
+        if (click && onClick)
+            onClick();
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace tk

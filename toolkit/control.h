@@ -1,0 +1,104 @@
+#pragma once
+
+#include "colors.h"
+#include "fonts.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QEvent;
+
+namespace tk {
+
+enum class Align { Left, Right, Center };
+
+// How a control looks when its window loads, in the order of the layout
+// tables: caption, place and size in twips, font, colours, then the rest.
+struct Design {
+    QString caption;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    Font font;
+    Color foreColor = ButtonText;
+    Color backColor = ButtonFace;
+    Align alignment = Align::Left;
+    bool transparent = false; // BackStyle 0
+    bool border = false;      // BorderStyle 1, fixed single
+    bool visible = true;
+    bool enabled = true;
+    QString picture;          // resource path of the picture, if any
+    bool defaultButton = false; // Enter anywhere in the window presses it
+    bool cancelButton = false;  // Esc anywhere in the window presses it
+};
+
+// Mouse buttons and shift state as the handlers receive them.
+enum MouseButton { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+enum ShiftState { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+
+// The codes above of a Qt button and of Qt's modifiers.
+int buttonCode(Qt::MouseButton button);
+int shiftCode(Qt::KeyboardModifiers modifiers);
+
+using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+
+// The part of a control that the program sees: its place and size in twips
+// and its own Visible and Enabled, which stay what the program set whatever
+// Qt makes of them (the children of a hidden window are still "visible").
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    QWidget* widget() const { return widget_; }
+
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    void setLeft(double twips) { Move(twips, top_, width_, height_); }
+    void setTop(double twips) { Move(left_, twips, width_, height_); }
+    void setWidth(double twips) { Move(left_, top_, twips, height_); }
+    void setHeight(double twips) { Move(left_, top_, width_, twips); }
+    virtual void Move(double left, double top, double width, double height);
+
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+    // Brings the control in front of its siblings.
+    void ZOrder();
+
+    std::function<void()> onClick;
+    MouseHandler onMouseDown;
+    MouseHandler onMouseMove;
+    MouseHandler onMouseUp;
+
+    // Called by the inner widget for each of its mouse events; true when
+    // the event was the control's.
+    bool handleMouse(QEvent* event);
+
+protected:
+    Control(QWidget* widget, const Design& design);
+    // Twips per unit of the coordinates passed to the mouse handlers.
+    virtual double scaleX() const;
+    virtual double scaleY() const;
+
+    // Guarded: a container control may take its children with it.
+    QPointer<QWidget> widget_;
+    double left_;
+    double top_;
+    double width_;
+    double height_;
+    bool visible_;
+    bool enabled_;
+    bool pressed_ = false;
+};
+
+} // namespace tk

@@ -1,0 +1,471 @@
+#include "form.h"
+
+#include "commandbutton.h"
+#include "control.h"
+#include "fonts.h"
+#include "timer.h"
+#include "units.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tk {
+
+namespace {
+
+std::vector<Form*>& registry()
+{
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+std::function<void()>& endHandler()
+{
+    static std::function<void()> handler = [] {
+        std::fflush(nullptr);
+        // Nothing runs after End: no destructors, no handler that was
+        // still on its way.
+        std::quick_exit(0);
+    };
+    return handler;
+}
+
+bool ending = false;
+
+// Qt's application modality keeps real input away from the windows under
+// a modal one; this filter also stops input that reaches a widget by
+// another road, such as an event sent to it directly.
+class ModalInputFilter : public QObject {
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        if (!target->isWidgetType())
+            return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        const QWidget* window = static_cast<QWidget*>(target)->window();
+        if (window == modal || window->windowType() == Qt::Popup)
+            return false;
+        // A window that the modal one owns (a popup list of its own, say).
+        for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
+            if (w->window() == modal)
+                return false;
+        }
+        return true;
+    }
+};
+
+Qt::WindowFlags flagsOf(const FormDesign& d)
+{
+    Qt::WindowFlags flags = d.showInTaskbar ? Qt::Window : Qt::Tool;
+    if (d.border == Border::None)
+        return flags | Qt::FramelessWindowHint;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (d.controlBox) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (d.minButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (d.maxButton)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+bool closable(const FormDesign& d)
+{
+    return d.border != Border::None && d.controlBox;
+}
+
+} // namespace
+
+Form::Form(const char* name, const FormDesign& design)
+    : QWidget(nullptr, flagsOf(design))
+    , name_(QString::fromLatin1(name))
+    , design_(design)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(design.caption);
+    if (!design.icon.isEmpty())
+        setWindowIcon(QIcon(design.icon));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, toQColor(design.backColor));
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFont(toQFont({}));
+    placeClientArea(design.left, design.top, design.width, design.height);
+    if (design.border == Border::FixedSingle || design.border == Border::FixedDialog)
+        setFixedSize(size());
+}
+
+Form::~Form()
+{
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+void Form::load()
+{
+    registry().push_back(this);
+    Form_Load();
+}
+
+Form* Form::find(const QString& name)
+{
+    for (Form* form : registry()) {
+        if (form->name_ == name)
+            return form;
+    }
+    return nullptr;
+}
+
+const std::vector<Form*>& Form::loadedForms()
+{
+    return registry();
+}
+
+void Form::placeClientArea(double left, double top, double width, double height)
+{
+    const QRect area(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                     twipsToPixelsY(height));
+    if (design_.systemPlaces)
+        resize(area.size());
+    else
+        setGeometry(area);
+}
+
+void Form::present()
+{
+    switch (design_.windowState) {
+    case WindowState::Maximized:
+        if (design_.border == Border::None) {
+            // A borderless maximized window covers the whole screen.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                setGeometry(screen->geometry());
+        }
+        showMaximized();
+        break;
+    case WindowState::Minimized:
+        showMinimized();
+        break;
+    case WindowState::Normal:
+        show();
+        break;
+    }
+    raise();
+    activateWindow();
+}
+
+void Form::Show(Modality modality)
+{
+    if (disposed_)
+        return;
+    const bool modal = modality == Modality::Modal && !modalLoop_;
+    if (modal) {
+        // Modality takes effect when a window is shown.
+        if (isVisible())
+            hide();
+        setWindowModality(Qt::ApplicationModal);
+    }
+    present();
+    if (!modal)
+        return;
+
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QPointer<Form> self(this);
+    loop.exec(QEventLoop::DialogExec);
+    // The window may be gone by now: it was unloaded inside the loop.
+    if (self) {
+        self->modalLoop_ = nullptr;
+        self->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide()
+{
+    hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+bool Form::Unload()
+{
+    if (disposed_)
+        return true;
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel)
+        return false;
+    dispose();
+    if (!ending) {
+        // Checked once the handler that unloaded it has returned: the
+        // splash unloads itself and then shows the desk.
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                if (registry().empty() && !ending)
+                    End();
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void Form::dispose()
+{
+    if (disposed_)
+        return;
+    disposed_ = true;
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    Timer::stopAll(this);
+    hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+    // Destroyed once the handler under way has returned, also when that
+    // handler runs inside a nested loop.
+    deleteLater();
+}
+
+void Form::End()
+{
+    ending = true;
+    for (Form* form : std::vector<Form*>(registry()))
+        form->dispose();
+    endHandler()();
+    ending = false;
+}
+
+void Form::setEndHandler(std::function<void()> handler)
+{
+    endHandler() = std::move(handler);
+}
+
+void Form::setCaption(const QString& caption)
+{
+    if (caption != windowTitle())
+        setWindowTitle(caption);
+}
+
+double Form::Left() const
+{
+    return pixelsToTwipsX(frameGeometry().x());
+}
+
+double Form::Top() const
+{
+    return pixelsToTwipsY(frameGeometry().y());
+}
+
+double Form::Width() const
+{
+    return pixelsToTwipsX(frameGeometry().width());
+}
+
+double Form::Height() const
+{
+    return pixelsToTwipsY(frameGeometry().height());
+}
+
+void Form::Move(double left, double top, double width, double height)
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int extraW = frame.width() - client.width();
+    const int extraH = frame.height() - client.height();
+    move(twipsToPixelsX(left), twipsToPixelsY(top));
+    const QSize size(std::max(0, twipsToPixelsX(width) - extraW),
+                     std::max(0, twipsToPixelsY(height) - extraH));
+    if (size != this->size()) {
+        if (minimumSize() == maximumSize())
+            setFixedSize(size);
+        else
+            resize(size);
+    }
+}
+
+double Form::ScaleWidth() const
+{
+    return pixelsToTwipsX(width());
+}
+
+double Form::ScaleHeight() const
+{
+    return pixelsToTwipsY(height());
+}
+
+tk::WindowState Form::WindowState() const
+{
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMinimized)
+        return WindowState::Minimized;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void Form::setWindowState(tk::WindowState state)
+{
+    switch (state) {
+    case WindowState::Normal:
+        QWidget::setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        break;
+    case WindowState::Minimized:
+        QWidget::setWindowState(windowState() | Qt::WindowMinimized);
+        break;
+    case WindowState::Maximized:
+        QWidget::setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    }
+}
+
+void Form::Form_MouseDown(int, int, double, double) {}
+
+void Form::Form_KeyDown(int, int) {}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    // Windows without a close box refuse close requests; the others
+    // unload, unless their Unload handler cancels.
+    event->ignore();
+    if (closable(design_) && !disposed_)
+        Unload();
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        const bool enter = key != Qt::Key_Escape;
+        for (QAbstractButton* view : findChildren<QAbstractButton*>()) {
+            auto* button = static_cast<CommandButton*>(view->property("tkControl").value<void*>());
+            if (!button || !view->isVisible() || !view->isEnabled())
+                continue;
+            if (enter ? button->isDefault() : button->isCancel()) {
+                view->setFocus(Qt::OtherFocusReason);
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget* focus = focusWidget();
+    if (keyPreview_ || !focus || focus == this) {
+        Form_KeyDown(keyCode(event), shiftCode(event->modifiers()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form::mousePressEvent(QMouseEvent* event)
+{
+    const int button = buttonCode(event->button());
+    if (button == 0)
+        return;
+    Form_MouseDown(button, shiftCode(event->modifiers()), pixelsToTwipsX(event->position().x()),
+                   pixelsToTwipsY(event->position().y()));
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!disposed_)
+        Form_Resize();
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !disposed_)
+        Form_Resize();
+}
+
+int keyCode(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+void startToolkit()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    installFontSubstitutions();
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(new ModalInputFilter);
+}
+
+} // namespace tk

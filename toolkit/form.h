@@ -1,0 +1,134 @@
+#pragma once
+
+#include "colors.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QEventLoop;
+
+namespace tk {
+
+enum class Border { None, FixedSingle, Sizable, FixedDialog };
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+enum class Modality { Modeless, Modal };
+
+// A window as its layout gives it. The place and size are those of the
+// client area, in twips on the screen.
+struct FormDesign {
+    QString caption;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    Color backColor = ButtonFace;
+    Border border = Border::Sizable;
+    bool controlBox = true;
+    bool minButton = true;
+    bool maxButton = true;
+    bool showInTaskbar = true;
+    WindowState windowState = WindowState::Normal;
+    QString icon;              // resource path
+    bool systemPlaces = false; // the system chooses where it opens
+};
+
+// A window of the program. Each exists once, under its own name: get()
+// loads it on first use (building it from its design values and running
+// its Load handler), Unload destroys it, and the next get() builds it
+// afresh. The program ends when its last window is unloaded, or at End.
+class Form : public QWidget {
+    Q_OBJECT
+
+public:
+    template <class F>
+    static F& get()
+    {
+        if (Form* form = find(QString::fromLatin1(F::Name)))
+            return static_cast<F&>(*form);
+        auto* form = new F;
+        form->load();
+        return *form;
+    }
+    // A loaded window by name, or null; never loads one.
+    static Form* find(const QString& name);
+    static const std::vector<Form*>& loadedForms();
+
+    const QString& name() const { return name_; }
+
+    // Modal: returns when the window is hidden or unloaded; meanwhile the
+    // other windows take no mouse or key input, and every timer fires.
+    void Show(Modality modality = Modality::Modal);
+    void Hide();
+    // Runs the Unload handler, which may cancel; false when it did.
+    bool Unload();
+    bool isModalShown() const { return modalLoop_ != nullptr; }
+
+    // Closes every window at once and stops the program: no Unload
+    // handler runs and nothing is asked or saved.
+    static void End();
+    // What End does once the windows are gone; it exits with status 0
+    // unless tests put something else here.
+    static void setEndHandler(std::function<void()> handler);
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption);
+
+    // Outer position and size, in twips.
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void Move(double left, double top, double width, double height);
+    void setWidth(double twips) { Move(Left(), Top(), twips, Height()); }
+    void setHeight(double twips) { Move(Left(), Top(), Width(), twips); }
+    // Size of the client area, in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    tk::WindowState WindowState() const;
+    void setWindowState(tk::WindowState state);
+
+protected:
+    Form(const char* name, const FormDesign& design);
+    ~Form() override;
+
+    virtual void Form_Load() {}
+    virtual void Form_Unload(bool& cancel) { (void)cancel; }
+    virtual void Form_Resize() {}
+    virtual void Form_MouseDown(int button, int shift, double x, double y);
+    virtual void Form_KeyDown(int keyCode, int shift);
+    // The window takes every key press itself, whatever has the focus.
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void load();
+    void dispose();
+    void present();
+    void placeClientArea(double left, double top, double width, double height);
+
+    QString name_;
+    FormDesign design_;
+    QEventLoop* modalLoop_ = nullptr;
+    bool disposed_ = false;
+    bool keyPreview_ = false;
+};
+
+// The toolkit's key code of a key event: letters A to Z are 65 to 90
+// whatever Shift or Caps Lock do, and so on for the keys the windows use.
+int keyCode(const QKeyEvent* event);
+
+// Starts the toolkit for the program: fonts, input blocking for modal
+// windows, and the real clock.
+void startToolkit();
+
+} // namespace tk

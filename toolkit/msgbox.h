@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace tk {
+
+enum class Buttons { OK, YesNo, YesNoCancel };
+enum class Icon { None, Exclamation };
+enum MsgResult { ResultOK = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
+
+// The application's title, which a message box without a title of its own
+// carries.
+inline const QString& applicationTitle()
+{
+    static const QString title = QStringLiteral("Kantel");
+    return title;
+}
+
+// Shows a modal message box and returns the answer: 1 OK, 2 Cancel,
+// 6 Yes, 7 No. Timers keep firing while it is open.
+int MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+           const QString& title = {});
+
+} // namespace tk

@@ -1,0 +1,137 @@
+#include "numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace tk {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+double toNumber(QStringView text)
+{
+    // Collect the characters of the leading number, then let the C library
+    // convert them: its rounding is exact and it works in the "C" locale
+    // through from_chars.
+    std::string number;
+    number.reserve(32);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(text[i]))
+            ++i;
+    };
+
+    skipBlanks();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            number += '-';
+        ++i;
+    }
+    bool digits = false;
+    for (skipBlanks(); i < n && isDigit(text[i]); skipBlanks()) {
+        number += static_cast<char>(text[i].unicode());
+        digits = true;
+        ++i;
+    }
+    if (i < n && text[i] == u'.') {
+        number += '.';
+        ++i;
+        for (skipBlanks(); i < n && isDigit(text[i]); skipBlanks()) {
+            number += static_cast<char>(text[i].unicode());
+            digits = true;
+            ++i;
+        }
+    }
+    if (!digits)
+        return 0;
+
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        auto skip = [&] {
+            while (j < n && isBlank(text[j]))
+                ++j;
+        };
+        skip();
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) {
+            exponent += static_cast<char>(text[j].unicode());
+            ++j;
+        }
+        bool expDigits = false;
+        for (skip(); j < n && isDigit(text[j]); skip()) {
+            exponent += static_cast<char>(text[j].unicode());
+            expDigits = true;
+            ++j;
+        }
+        if (expDigits)
+            number += exponent;
+    }
+
+    double value = 0;
+    const char* first = number.data();
+    const char* last = first + number.size();
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the sign of infinity or zero.
+        const bool negative = number.front() == '-';
+        const bool huge = std::strtod(number.c_str(), nullptr) != 0;
+        if (!huge)
+            return negative ? -0.0 : 0.0;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    return value;
+}
+
+QString numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    // Exponents are written the classic way: "1E+20", "1E-07".
+    if (const auto e = text.find('e'); e != std::string::npos) {
+        text[e] = 'E';
+        if (text[e + 1] != '-' && text[e + 1] != '+')
+            text.insert(e + 1, "+");
+    }
+    return QString::fromLatin1(text);
+}
+
+double counterValue(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && text[0] == u'-') {
+        negative = true;
+        i = 1;
+    }
+    if (i == text.size() || text.size() - i > 15)
+        return toNumber(text);
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return toNumber(text);
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return static_cast<double>(negative ? -value : value);
+}
+
+} // namespace tk

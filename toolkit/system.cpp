@@ -1,0 +1,49 @@
+#include "system.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <chrono>
+#include <random>
+
+namespace tk {
+
+namespace {
+
+std::mt19937_64& generator()
+{
+    static std::mt19937_64 engine;
+    return engine;
+}
+
+} // namespace
+
+QString timeText()
+{
+    return QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+}
+
+QString dateText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yy/MM/dd"));
+}
+
+void randomize()
+{
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch();
+    randomize(static_cast<unsigned long long>(now.count()));
+}
+
+void randomize(unsigned long long seed)
+{
+    generator().seed(seed);
+}
+
+double rnd()
+{
+    // 53 random bits give every double in [0, 1) on the grid 2^-53.
+    return static_cast<double>(generator()() >> 11) * 0x1.0p-53;
+}
+
+} // namespace tk

@@ -1,0 +1,75 @@
+#include "units.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace tk {
+
+namespace {
+
+int twipsPerPixel(double dpi)
+{
+    if (dpi <= 0)
+        return 15;
+    const int value = static_cast<int>(roundHalfEven(1440.0 / dpi));
+    return value > 0 ? value : 15;
+}
+
+} // namespace
+
+int twipsPerPixelX()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return twipsPerPixel(screen ? screen->logicalDotsPerInchX() : 0);
+}
+
+int twipsPerPixelY()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return twipsPerPixel(screen ? screen->logicalDotsPerInchY() : 0);
+}
+
+double roundHalfEven(double value)
+{
+    // nearbyint rounds in the current mode, which is to-nearest-even unless
+    // someone changed it; make sure of it.
+    if (std::fegetround() != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    return std::nearbyint(value);
+}
+
+int16_t toInt16(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!(r >= std::numeric_limits<int16_t>::min()))
+        return std::numeric_limits<int16_t>::min();
+    if (r > std::numeric_limits<int16_t>::max())
+        return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(r);
+}
+
+int twipsToPixelsX(double twips)
+{
+    return static_cast<int>(roundHalfEven(twips / twipsPerPixelX()));
+}
+
+int twipsToPixelsY(double twips)
+{
+    return static_cast<int>(roundHalfEven(twips / twipsPerPixelY()));
+}
+
+double pixelsToTwipsX(double pixels)
+{
+    return pixels * twipsPerPixelX();
+}
+
+double pixelsToTwipsY(double pixels)
+{
+    return pixels * twipsPerPixelY();
+}
+
+} // namespace tk
