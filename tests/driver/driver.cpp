@@ -172,6 +172,15 @@ void key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
     keyRelease(key, modifiers, text);
 }
 
+void keyTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    act([=] {
+        QWindow* window = windowOf(target);
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, false, 1);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, false, 1);
+    });
+}
+
 void requestClose(tk::Form* form)
 {
     act([form] {
@@ -254,11 +263,23 @@ bool ended()
     return programEnded;
 }
 
+// The offscreen platform cannot raise windows and says so each time.
+QtMessageHandler previousHandler = nullptr;
+
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support raise()")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 // Runs the tests on a driver thread while the GUI runs on this one.
 int runTests(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_NO_GLIB", "1");
+    previousHandler = qInstallMessageHandler(quietMessages);
     QApplication app(argc, argv);
     tk::startToolkit();
     tk::clock::useVirtual();

@@ -70,6 +70,11 @@ void keyPress(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 void keyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString& text = {});
 
+// A key pressed and released with the given window as the target, as the
+// platform would send it there (it may be blocked by a modal window).
+void keyTo(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           const QString& text = {});
+
 // A close request from the window manager (the close box, Alt+F4).
 void requestClose(tk::Form* form);
 

@@ -1,0 +1,313 @@
+#include "probe.h"
+
+#include "tests/driver/driver.h"
+#include "toolkit/msgbox.h"
+
+#include <QPushButton>
+
+using namespace driver;
+
+namespace {
+
+// A window without controls that take the focus gets the keys itself.
+class Keys : public tk::Form {
+public:
+    static constexpr char Name[] = "keys";
+    Keys()
+        : Form(Name, {.caption = "Keys", .width = 3000, .height = 2000})
+    {
+    }
+    int code = -1;
+    int shift = -1;
+
+protected:
+    void Form_KeyDown(int keyCode, int s) override
+    {
+        code = keyCode;
+        shift = s;
+    }
+};
+
+class Forms : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        Closable::unloads = 0;
+        Closable::refuse = false;
+    }
+};
+
+TEST_F(Forms, UsingAWindowLoadsItWithoutShowingIt)
+{
+    Probe* probe = form<Probe>();
+    EXPECT_EQ(gui([=] { return probe->loads; }), 1);
+    EXPECT_FALSE(onScreen(probe));
+    EXPECT_EQ(loaded("probe"), probe);
+    // Using it again neither loads it again nor makes another.
+    EXPECT_EQ(form<Probe>(), probe);
+    EXPECT_EQ(gui([=] { return probe->loads; }), 1);
+}
+
+TEST_F(Forms, UnloadingDiscardsTheWindowAndTheNextUseStartsFromTheDesign)
+{
+    Probe* probe = form<Probe>();
+    act([=] {
+        probe->Show(tk::Modality::Modeless);
+        probe->label.setCaption("changed");
+        probe->button.setVisible(false);
+    });
+    Closable* keeper = form<Closable>(); // so the program does not end
+    act([=] { probe->Unload(); });
+    EXPECT_EQ(loaded("probe"), nullptr);
+
+    Probe* again = form<Probe>();
+    EXPECT_EQ(gui([=] { return again->label.Caption(); }), "design");
+    EXPECT_TRUE(gui([=] { return again->button.Visible(); }));
+    EXPECT_EQ(gui([=] { return again->loads; }), 1);
+    (void)keeper;
+}
+
+TEST_F(Forms, AModalWindowBlocksInputToTheOthersWhileTheirTimersFire)
+{
+    Probe* owner = form<Probe>();
+    Closable* dialog = form<Closable>();
+    act([=] {
+        owner->Show(tk::Modality::Modeless);
+        owner->onButton = [] { tk::Form::get<Closable>().Show(); };
+    });
+    click(&owner->button);
+    ASSERT_TRUE(onScreen(dialog));
+    EXPECT_TRUE(gui([=] { return dialog->isModalShown(); }));
+
+    const int ticksBefore = gui([=] { return owner->ticks; });
+    click(&owner->button);
+    keyTo(owner, Qt::Key_A, Qt::NoModifier, "a");
+    advance(1000);
+    EXPECT_EQ(gui([=] { return owner->clicks; }), 1);
+    EXPECT_EQ(gui([=] { return owner->keys; }), 0);
+    EXPECT_EQ(gui([=] { return owner->ticks; }), ticksBefore + 10);
+    // Blocked, not greyed: the owner's button looks as it did.
+    EXPECT_TRUE(gui([=] { return owner->button.widget()->isEnabled(); }));
+    EXPECT_TRUE(gui([=] { return owner->button.Enabled(); }));
+
+    act([=] { dialog->Unload(); });
+    click(&owner->button);
+    EXPECT_EQ(gui([=] { return owner->clicks; }), 2); // the blocked one never counted
+    EXPECT_TRUE(onScreen(form<Closable>()));
+}
+
+TEST_F(Forms, ModalShowReturnsWhenTheWindowIsHidden)
+{
+    Probe* owner = form<Probe>();
+    bool returned = false;
+    act([=, &returned] {
+        owner->Show(tk::Modality::Modeless);
+        owner->onButton = [&returned] {
+            tk::Form::get<Closable>().Show();
+            returned = true;
+        };
+    });
+    click(&owner->button);
+    EXPECT_FALSE(gui([&] { return returned; }));
+    Closable* dialog = form<Closable>();
+    act([=] { dialog->Hide(); });
+    EXPECT_TRUE(gui([&] { return returned; }));
+    // Hidden, not unloaded: it keeps its values.
+    EXPECT_EQ(loaded("closable"), dialog);
+}
+
+TEST_F(Forms, AWindowUnloadedByItsOwnHandlerGoesAtOnceAndSafely)
+{
+    Probe* owner = form<Probe>();
+    act([=] { owner->Show(tk::Modality::Modeless); });
+    Closable* dialog = form<Closable>();
+    act([=] {
+        dialog->onButton = [dialog] {
+            dialog->Unload();
+            // Still inside the handler: the window is hidden and no longer
+            // listed, but safe to return through.
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(tk::Form::find("closable"), nullptr);
+        };
+        owner->onButton = [] { tk::Form::get<Closable>().Show(); };
+    });
+    click(&owner->button);
+    click(&dialog->button);
+    EXPECT_EQ(loaded("closable"), nullptr);
+    EXPECT_FALSE(ended());
+    // The owner takes clicks again.
+    act([=] { owner->onButton = nullptr; });
+    click(&owner->button);
+    EXPECT_EQ(gui([=] { return owner->clicks; }), 2);
+}
+
+TEST_F(Forms, AWindowThatUnloadsItselfAndShowsAnotherModalIsDestroyedOnlyAfterItsHandler)
+{
+    // The title window of a game does this: unload itself, then show the
+    // play window modal from its own click handler.
+    Probe* desk = form<Probe>();
+    act([=] {
+        desk->Show(tk::Modality::Modeless);
+        desk->onButton = [] { tk::Form::get<Closable>().Show(); };
+        tk::Form::get<Closable>().onButton = [] {
+            tk::Form::get<Closable>().Unload();
+            tk::Form::get<Boxless>().Show();
+        };
+    });
+    click(&desk->button);
+    click(&form<Closable>()->button);
+    tk::Form* boxless = loaded("boxless");
+    ASSERT_NE(boxless, nullptr);
+    EXPECT_TRUE(onScreen(boxless));
+    act([=] { boxless->Unload(); });
+    EXPECT_EQ(loaded("boxless"), nullptr);
+    // Both modal loops have returned: the desk takes input again.
+    act([=] { desk->onButton = nullptr; });
+    click(&desk->button);
+    EXPECT_EQ(gui([=] { return desk->clicks; }), 2);
+}
+
+TEST_F(Forms, ACloseBoxUnloadsUnlessTheUnloadHandlerRefuses)
+{
+    form<Probe>(); // keeps the program alive
+    Closable* closable = form<Closable>();
+    act([=] { closable->Show(tk::Modality::Modeless); });
+
+    Closable::refuse = true;
+    requestClose(closable);
+    EXPECT_EQ(Closable::unloads, 1);
+    EXPECT_TRUE(onScreen(closable));
+
+    Closable::refuse = false;
+    requestClose(closable);
+    EXPECT_EQ(Closable::unloads, 2);
+    EXPECT_EQ(loaded("closable"), nullptr);
+}
+
+TEST_F(Forms, WindowsWithoutAControlBoxRefuseCloseRequests)
+{
+    Boxless* boxless = form<Boxless>();
+    act([=] { boxless->Show(tk::Modality::Modeless); });
+    requestClose(boxless);
+    EXPECT_TRUE(onScreen(boxless));
+    EXPECT_EQ(loaded("boxless"), boxless);
+}
+
+TEST_F(Forms, TheProgramEndsWhenItsLastWindowIsUnloaded)
+{
+    Closable* a = form<Closable>();
+    Boxless* b = form<Boxless>();
+    act([=] { a->Unload(); });
+    EXPECT_FALSE(ended());
+    act([=] { b->Unload(); });
+    EXPECT_TRUE(ended());
+}
+
+TEST_F(Forms, EndClosesEveryWindowWithoutUnloadHandlers)
+{
+    Probe* owner = form<Probe>();
+    act([=] {
+        owner->Show(tk::Modality::Modeless);
+        owner->onButton = [] { tk::Form::get<Closable>().Show(); };
+        tk::Form::get<Closable>().onButton = [] { tk::Form::End(); };
+    });
+    click(&owner->button);
+    Closable::refuse = true; // End asks nobody
+    click(&form<Closable>()->button);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(Closable::unloads, 0);
+    EXPECT_TRUE(gui([] { return tk::Form::loadedForms().empty(); }));
+}
+
+TEST_F(Forms, KeysReachTheWindowWithTheToolkitsKeyCodes)
+{
+    Boxless* keeper = form<Boxless>();
+    (void)keeper;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int code;
+        int shift;
+    };
+    const Case cases[] = {
+        {Qt::Key_Q, Qt::NoModifier, 81, 0},       {Qt::Key_Q, Qt::ShiftModifier, 81, 1},
+        {Qt::Key_Z, Qt::ControlModifier, 90, 2},  {Qt::Key_Left, Qt::NoModifier, 37, 0},
+        {Qt::Key_Down, Qt::AltModifier, 40, 4},   {Qt::Key_F5, Qt::NoModifier, 116, 0},
+        {Qt::Key_Delete, Qt::NoModifier, 46, 0},  {Qt::Key_5, Qt::NoModifier, 53, 0},
+    };
+    for (const Case& c : cases) {
+        auto* window = form<Keys>();
+        act([=] {
+            window->Show(tk::Modality::Modeless);
+            window->activateWindow();
+        });
+        keyTo(window, c.key, c.modifiers);
+        EXPECT_EQ(gui([=] { return window->code; }), c.code) << c.key;
+        EXPECT_EQ(gui([=] { return window->shift; }), c.shift) << c.key;
+        act([=] { window->Unload(); });
+    }
+}
+
+TEST_F(Forms, MessageBoxesReturnTheAnswerAndCarryTheApplicationTitle)
+{
+    struct Case {
+        tk::Buttons buttons;
+        tk::Icon icon;
+        QMessageBox::StandardButton answer;
+        int result;
+    };
+    const Case cases[] = {
+        {tk::Buttons::OK, tk::Icon::None, QMessageBox::Ok, 1},
+        {tk::Buttons::OK, tk::Icon::Exclamation, QMessageBox::Ok, 1},
+        {tk::Buttons::YesNo, tk::Icon::None, QMessageBox::Yes, 6},
+        {tk::Buttons::YesNo, tk::Icon::None, QMessageBox::No, 7},
+        {tk::Buttons::YesNoCancel, tk::Icon::None, QMessageBox::Cancel, 2},
+        {tk::Buttons::YesNoCancel, tk::Icon::None, QMessageBox::No, 7},
+    };
+    Probe* owner = form<Probe>();
+    act([=] { owner->Show(tk::Modality::Modeless); });
+    for (const Case& c : cases) {
+        int result = 0;
+        act([=, &result] {
+            owner->onButton = [c, &result] { result = tk::MsgBox("question", c.buttons, c.icon); };
+        });
+        click(&owner->button);
+        ASSERT_TRUE(boxShown());
+        EXPECT_EQ(boxText(), "question");
+        EXPECT_EQ(boxTitle(), "Kantel");
+        EXPECT_EQ(boxHasWarningIcon(), c.icon == tk::Icon::Exclamation);
+        // While the box is open the window under it takes no clicks and
+        // its timer fires.
+        const int ticks = gui([=] { return owner->ticks; });
+        click(&owner->button);
+        advance(300);
+        EXPECT_EQ(gui([=] { return owner->ticks; }), ticks + 3);
+        answer(c.answer);
+        EXPECT_FALSE(boxShown());
+        EXPECT_EQ(gui([&] { return result; }), c.result);
+    }
+    EXPECT_EQ(gui([=] { return owner->clicks; }), int(std::size(cases)));
+}
+
+TEST_F(Forms, AMessageBoxWithItsOwnTitleAndOverANestedModalWindow)
+{
+    Probe* owner = form<Probe>();
+    int result = 0;
+    act([=, &result] {
+        owner->Show(tk::Modality::Modeless);
+        owner->onButton = [] { tk::Form::get<Closable>().Show(); };
+        tk::Form::get<Closable>().onButton = [&result] {
+            result = tk::MsgBox("保存しますか？", tk::Buttons::YesNoCancel, tk::Icon::None, "終了");
+        };
+    });
+    click(&owner->button);
+    click(&form<Closable>()->button);
+    EXPECT_EQ(boxTitle(), "終了");
+    EXPECT_EQ(boxButtons().size(), 3);
+    answer(QMessageBox::Yes);
+    EXPECT_EQ(gui([&] { return result; }), 6);
+    EXPECT_TRUE(onScreen(form<Closable>()));
+}
+
+} // namespace
