@@ -1,5 +1,7 @@
 #include "system.h"
 
+#include "timer.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -17,16 +19,26 @@ std::mt19937_64& generator()
     return engine;
 }
 
+// On the virtual clock the time of day moves with it, from the moment it
+// was first asked for.
+QDateTime now()
+{
+    if (!clock::isVirtual())
+        return QDateTime::currentDateTime();
+    static const QDateTime epoch = QDateTime::currentDateTime().addMSecs(-clock::nowMs());
+    return epoch.addMSecs(clock::nowMs());
+}
+
 } // namespace
 
 QString timeText()
 {
-    return QTime::currentTime().toString(QStringLiteral("H:mm:ss"));
+    return now().time().toString(QStringLiteral("H:mm:ss"));
 }
 
 QString dateText()
 {
-    return QDate::currentDate().toString(QStringLiteral("yy/MM/dd"));
+    return now().date().toString(QStringLiteral("yy/MM/dd"));
 }
 
 void randomize()

@@ -1,0 +1,412 @@
+#include "shell/desk.h"
+#include "shell/start.h"
+#include "tests/driver/driver.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+using namespace driver;
+
+namespace {
+
+// The program as main starts it: the splash, then the desk a second later.
+class Launcher : public UserTest {
+protected:
+    void startProgram()
+    {
+        act([] { tk::Form::get<Start>().Show(tk::Modality::Modeless); });
+    }
+    // Starts the program and waits for the desk; leaves the clock just
+    // after a tick of the 10-ms timers.
+    Desk* openDesk()
+    {
+        startProgram();
+        advance(1000);
+        auto* desk = static_cast<Desk*>(loaded("desk"));
+        EXPECT_NE(desk, nullptr);
+        advance(10);
+        return desk;
+    }
+    static QString caption(const tk::Label* label)
+    {
+        return gui([=] { return label->Caption(); });
+    }
+    // The groups as a user sees them.
+    bool menuShown() { return seen(&desk->Command6) && seen(&desk->Command7) && seen(&desk->cm); }
+    bool menuHidden() { return !seen(&desk->Command6) && !seen(&desk->Command7) && !seen(&desk->cm); }
+    bool toolsShown()
+    {
+        return seen(&desk->Command1) && seen(&desk->Command2) && seen(&desk->Command4) &&
+               seen(&desk->Command5);
+    }
+    bool toolsHidden()
+    {
+        return !seen(&desk->Command1) && !seen(&desk->Command2) && !seen(&desk->Command4) &&
+               !seen(&desk->Command5);
+    }
+    bool gamesShown() { return seen(&desk->Command3) && seen(&desk->type1); }
+    bool gamesHidden() { return !seen(&desk->Command3) && !seen(&desk->type1); }
+    // A point of the desk that no control covers.
+    void pressBackground(Qt::MouseButton button)
+    {
+        QWidget* window = gui([this] { return static_cast<QWidget*>(desk); });
+        press(window, button, QPoint(400, 300));
+        release(window, button, QPoint(400, 300));
+    }
+
+    Desk* desk = nullptr;
+};
+
+TEST_F(Launcher, TheSplashShowsForASecondAtItsPlaceThenTheDeskTakesOver)
+{
+    startProgram();
+    tk::Form* splash = loaded("start");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(onScreen(splash));
+    EXPECT_EQ(gui([=] { return splash->Caption(); }), "Welcome Kantel");
+    EXPECT_EQ(gui([=] { return splash->geometry(); }), QRect(275, 243, 210, 47));
+    EXPECT_FALSE(gui([=] { return splash->windowIcon().isNull(); }));
+
+    advance(999);
+    EXPECT_EQ(loaded("desk"), nullptr);
+    EXPECT_TRUE(onScreen(splash));
+
+    advance(1);
+    EXPECT_EQ(loaded("start"), nullptr);
+    desk = static_cast<Desk*>(loaded("desk"));
+    ASSERT_NE(desk, nullptr);
+    EXPECT_TRUE(onScreen(desk));
+    EXPECT_FALSE(ended());
+}
+
+TEST_F(Launcher, TheDeskIsBorderlessAndCoversTheWholeScreenOutOfTheTaskBar)
+{
+    desk = openDesk();
+    const auto [geometry, screen] = gui([this] {
+        return std::pair(desk->frameGeometry(), QGuiApplication::primaryScreen()->geometry());
+    });
+    EXPECT_EQ(geometry, screen);
+    const Qt::WindowFlags flags = gui([this] { return desk->windowFlags(); });
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool); // not in the task bar
+    EXPECT_EQ(gui([this] { return desk->WindowState(); }), tk::WindowState::Maximized);
+    // White, with the clock's four lines in their colours.
+    const QImage shot = grab(desk);
+    EXPECT_EQ(shot.pixelColor(400, 300), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(24, 580), QColor(128, 255, 128)); // Line1
+    EXPECT_EQ(shot.pixelColor(100, 552), QColor(255, 192, 128)); // Line2
+    EXPECT_EQ(shot.pixelColor(232, 580), QColor(192, 192, 255)); // Line3
+    EXPECT_EQ(shot.pixelColor(100, 592), QColor(255, 192, 192)); // Line4
+}
+
+TEST_F(Launcher, OnlyCallButtonBetaTheEmptyClockAndTheLinesAreVisibleAtFirst)
+{
+    desk = openDesk();
+    EXPECT_TRUE(seen(&desk->Command8));
+    EXPECT_TRUE(seen(&desk->Label2));
+    EXPECT_TRUE(seen(&desk->timer));
+    EXPECT_TRUE(seen(&desk->datel));
+    EXPECT_TRUE(menuHidden());
+    EXPECT_TRUE(toolsHidden());
+    EXPECT_TRUE(gamesHidden());
+    EXPECT_FALSE(seen(&desk->tl));
+    EXPECT_FALSE(seen(&desk->tl2));
+    EXPECT_FALSE(seen(&desk->calls));
+    EXPECT_EQ(caption(&desk->tl), "1");
+    EXPECT_EQ(caption(&desk->tl2), "1");
+    EXPECT_EQ(caption(&desk->calls), "1");
+}
+
+TEST_F(Launcher, TheControlsStandWhereTheLayoutPutsThem)
+{
+    desk = openDesk();
+    struct Place {
+        const char* what;
+        const tk::Control* control;
+        QRect pixels;
+        const char* family; // what the named font resolves to
+        double points;
+    };
+    const Place places[] = {
+        {"call button", &desk->Command8, {712, 24, 81, 33}, "DejaVu Sans Mono", 8.25},
+        {"cm exec", &desk->cm, {472, 32, 81, 25}, "DejaVu Sans Mono", 9.75},
+        {"Games", &desk->Command7, {552, 32, 81, 25}, "DejaVu Sans Mono", 11.25},
+        {"Tools", &desk->Command6, {632, 32, 81, 25}, "DejaVu Sans Mono", 11.25},
+        {"Paint tool", &desk->Command1, {632, 56, 81, 73}, "DejaVu Sans Mono", 9.75},
+        {"V-Avezud", &desk->Command2, {632, 128, 81, 73}, "DejaVu Sans Mono", 9.75},
+        {"Viewer", &desk->Command4, {632, 200, 81, 73}, "DejaVu Sans Mono", 11.25},
+        {"Razor", &desk->Command5, {632, 272, 81, 73}, "DejaVu Sans Mono", 11.25},
+        {"Diviri!!", &desk->Command3, {552, 56, 81, 73}, "DejaVu Sans Mono", 9.75},
+        {"type game", &desk->type1, {552, 128, 81, 73}, "DejaVu Sans", 8.25}, // 8 points, drawn at 11 pixels
+        {"beta", &desk->Label2, {752, 0, 41, 17}, "DejaVu Sans Mono", 12},
+        {"date", &desk->datel, {32, 560, 89, 25}, "Liberation Sans Narrow", 14.25},
+        {"time", &desk->timer, {136, 560, 89, 25}, "Liberation Sans Narrow", 14.25},
+    };
+    for (const Place& p : places) {
+        const auto [rect, info] = gui([&p] {
+            return std::pair(p.control->widget()->geometry(), QFontInfo(p.control->widget()->font()));
+        });
+        EXPECT_EQ(rect, p.pixels) << p.what;
+        EXPECT_EQ(info.family(), p.family) << p.what;
+        EXPECT_DOUBLE_EQ(info.pointSizeF(), p.points) << p.what;
+    }
+    EXPECT_EQ(gui([this] { return desk->Command1.Caption(); }), "Paint tool");
+    EXPECT_EQ(gui([this] { return desk->type1.Caption(); }), "type game");
+}
+
+TEST_F(Launcher, ThePictureButtonsShowTheirIconAboveTheCaption)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    click(&desk->Command6);
+    click(&desk->Command7);
+    advance(10);
+    for (const tk::CommandButton* button :
+         {&desk->Command1, &desk->Command2, &desk->Command4, &desk->Command5, &desk->Command3,
+          &desk->type1}) {
+        const QImage shot = grab(button->widget());
+        // The icon sits centred in the top part: many colours there, and the
+        // caption's dark pixels below it.
+        QSet<QRgb> iconColours;
+        for (int y = 4; y < 36; ++y)
+            for (int x = shot.width() / 2 - 16; x < shot.width() / 2 + 16; ++x)
+                iconColours.insert(shot.pixel(x, y));
+        EXPECT_GT(iconColours.size(), 4) << gui([=] { return button->Caption(); }).toStdString();
+        int dark = 0;
+        for (int y = 40; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 10) << gui([=] { return button->Caption(); }).toStdString();
+    }
+}
+
+TEST_F(Launcher, TheClockBoxesStayEmptyUntilTheFirstSecondThenHoldTimeAndDate)
+{
+    startProgram();
+    advance(1000);
+    desk = static_cast<Desk*>(loaded("desk"));
+    ASSERT_NE(desk, nullptr);
+    advance(999);
+    EXPECT_EQ(caption(&desk->timer), "");
+    EXPECT_EQ(caption(&desk->datel), "");
+    advance(1);
+    const QString time = caption(&desk->timer);
+    EXPECT_TRUE(QRegularExpression("^\\d{1,2}:\\d\\d:\\d\\d$").match(time).hasMatch()) << time.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d$").match(caption(&desk->datel)).hasMatch());
+    advance(1000);
+    EXPECT_NE(caption(&desk->timer), time);
+}
+
+TEST_F(Launcher, CallToolsGamesThenCallAgainHidesOnlyTheMenu)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    EXPECT_TRUE(menuHidden()); // acted on at the next tick, not by the click
+    advance(10);
+    EXPECT_TRUE(menuShown());
+    click(&desk->Command6);
+    advance(10);
+    EXPECT_TRUE(toolsShown());
+    click(&desk->Command7);
+    advance(10);
+    EXPECT_TRUE(gamesShown());
+
+    click(&desk->Command8); // calls 3: reset at the next tick, hidden at the one after
+    advance(10);
+    EXPECT_EQ(caption(&desk->calls), "1");
+    EXPECT_TRUE(menuShown());
+    advance(10);
+    EXPECT_TRUE(menuHidden());
+    EXPECT_TRUE(toolsShown());
+    EXPECT_TRUE(gamesShown());
+}
+
+TEST_F(Launcher, ToolsAndGamesToggleAndResetInTheSameTick)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    advance(10);
+    click(&desk->Command6);
+    click(&desk->Command7);
+    advance(10);
+    EXPECT_TRUE(toolsShown());
+    EXPECT_TRUE(gamesShown());
+    click(&desk->Command6);
+    click(&desk->Command7);
+    advance(10);
+    EXPECT_TRUE(toolsHidden());
+    EXPECT_TRUE(gamesHidden());
+    EXPECT_EQ(caption(&desk->tl), "1");
+    EXPECT_EQ(caption(&desk->tl2), "1");
+}
+
+TEST_F(Launcher, ALeftPressOnTheBareBackgroundHidesAllThreeGroups)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    advance(10);
+    click(&desk->Command6);
+    click(&desk->Command7);
+    advance(10);
+    ASSERT_TRUE(menuShown() && toolsShown() && gamesShown());
+
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        pressBackground(other);
+        advance(10);
+        EXPECT_TRUE(menuShown() && toolsShown() && gamesShown());
+    }
+    pressBackground(Qt::LeftButton);
+    EXPECT_EQ(caption(&desk->tl), "1");
+    EXPECT_EQ(caption(&desk->tl2), "1");
+    EXPECT_EQ(caption(&desk->calls), "1");
+    advance(10);
+    EXPECT_TRUE(menuHidden());
+    EXPECT_TRUE(toolsHidden());
+    EXPECT_TRUE(gamesHidden());
+    // The buttons work again from there.
+    click(&desk->Command8);
+    advance(10);
+    EXPECT_TRUE(menuShown());
+}
+
+TEST_F(Launcher, APressOnALabelOrALineIsNotAPressOnTheDesk)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    advance(10);
+    click(&desk->Command6);
+    advance(10);
+    click(&desk->timer);
+    click(&desk->datel);
+    advance(10);
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(toolsShown());
+    // Lines take no input: a press on one falls through to the desk.
+    QWidget* window = gui([this] { return static_cast<QWidget*>(desk); });
+    press(window, Qt::LeftButton, QPoint(24, 590));
+    release(window, Qt::LeftButton, QPoint(24, 590));
+    advance(10);
+    EXPECT_TRUE(menuHidden());
+}
+
+TEST_F(Launcher, TwoPressesBetweenTicksStickToolsAndGamesAtFourUntilAReset)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    advance(10);
+    click(&desk->Command6);
+    click(&desk->Command7);
+    advance(10);
+    click(&desk->Command6);
+    click(&desk->Command6);
+    click(&desk->Command7);
+    click(&desk->Command7);
+    advance(10);
+    EXPECT_EQ(caption(&desk->tl), "4");
+    EXPECT_EQ(caption(&desk->tl2), "4");
+    EXPECT_TRUE(toolsShown());
+    EXPECT_TRUE(gamesShown());
+    click(&desk->Command6);
+    advance(50);
+    EXPECT_EQ(caption(&desk->tl), "5");
+    EXPECT_TRUE(toolsShown());
+
+    pressBackground(Qt::LeftButton);
+    advance(10);
+    EXPECT_TRUE(toolsHidden());
+    EXPECT_TRUE(gamesHidden());
+    click(&desk->Command8);
+    advance(10);
+    click(&desk->Command6);
+    advance(10);
+    EXPECT_TRUE(toolsShown());
+}
+
+TEST_F(Launcher, CallsAboveTwoAreAlwaysReset)
+{
+    desk = openDesk();
+    for (int presses : {2, 3, 5}) {
+        for (int i = 0; i < presses; ++i)
+            click(&desk->Command8);
+        advance(10);
+        EXPECT_EQ(caption(&desk->calls), "1") << presses;
+        advance(10);
+        EXPECT_TRUE(menuHidden()) << presses;
+    }
+}
+
+TEST_F(Launcher, AClickBetweenTwoTicksIsActedOnAtTheNextTick)
+{
+    desk = openDesk();
+    advance(3);
+    click(&desk->Command8);
+    advance(6);
+    EXPECT_TRUE(menuHidden());
+    advance(1);
+    EXPECT_TRUE(menuShown());
+}
+
+TEST_F(Launcher, ClosingTheSplashBeforeItsTickEndsTheProgramWithoutTheDesk)
+{
+    startProgram();
+    advance(500);
+    requestClose(loaded("start"));
+    EXPECT_TRUE(ended());
+    advance(1000);
+    EXPECT_EQ(loaded("desk"), nullptr);
+}
+
+TEST_F(Launcher, BetaEndsTheProgramAtOnce)
+{
+    desk = openDesk();
+    click(&desk->Label2);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(gui([] { return tk::Form::loadedForms().empty(); }));
+}
+
+// A stand-in for a tool window, shown modal over the desk.
+class Tool : public tk::Form {
+public:
+    static constexpr char Name[] = "tool";
+    Tool()
+        : Form(Name, {.caption = "Tool", .left = 3000, .top = 3000, .width = 3000, .height = 2000})
+    {
+    }
+};
+
+TEST_F(Launcher, AModalWindowOverTheDeskBlocksItWhileTheClockGoesOn)
+{
+    desk = openDesk();
+    click(&desk->Command8);
+    advance(10);
+    click(&desk->Command6);
+    advance(1000);
+    act([] { tk::Form::get<Tool>().Show(); });
+    ASSERT_TRUE(onScreen(form<Tool>()));
+
+    const QString time = caption(&desk->timer);
+    click(&desk->Command8);
+    click(&desk->Command6);
+    click(&desk->Command7);
+    click(&desk->Label2);
+    pressBackground(Qt::LeftButton);
+    keyTo(desk, Qt::Key_Space, Qt::NoModifier, " ");
+    advance(2000);
+    EXPECT_FALSE(ended());
+    EXPECT_NE(caption(&desk->timer), time);
+    EXPECT_EQ(caption(&desk->calls), "2");
+    EXPECT_EQ(caption(&desk->tl), "2");
+    EXPECT_EQ(caption(&desk->tl2), "1");
+    EXPECT_TRUE(gui([this] { return desk->Command8.widget()->isEnabled(); }));
+
+    act([] { tk::Form::get<Tool>().Unload(); });
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(toolsShown());
+    click(&desk->Command7);
+    advance(10);
+    EXPECT_TRUE(gamesShown());
+}
+
+} // namespace
