@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds Kantel with its tests (with the address
+# and undefined-behaviour sanitizers) and runs them all, with a PulseAudio
+# server on a null sink for the sound tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANTEL_SANITIZE=ON >/dev/null
+cmake --build build-test
+
+# The sound server the tests play to; stopped again however the tests end.
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+if ! pactl info >/dev/null 2>&1; then
+  pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+    --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null
+  trap 'pulseaudio --kill 2>/dev/null || true' EXIT
+fi
+
+export ASAN_OPTIONS=abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build-test
+ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real program on a real X server: the splash at its place, then the
+# desk over the whole screen with its clock ticking, and "beta" ending the
+# program with status 0. Without a display it says so and exits non-zero.
+set -euo pipefail
+kantel=$1
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# No display at all.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kantel" >"$tmp/out" 2>"$tmp/err"
+status=$?
+set -e
+[ "$status" -ne 0 ] || fail "no display: exit status 0"
+[ ! -s "$tmp/out" ] || fail "no display: something on stdout"
+grep -q "Xvfb" "$tmp/err" || fail "no display: the message does not name Xvfb"
+
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$tmp/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+"$kantel" &
+kantel_pid=$!
+pids+=($kantel_pid)
+
+geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
+
+splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
+[[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||
+  fail "splash at $(geometry "$splash")"
+
+desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
+[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+  fail "desk at $(geometry "$desk")"
+sleep 0.2
+! xdotool search --onlyvisible --name '^Welcome Kantel$' >/dev/null || fail "splash still shown"
+
+# The clock box changes from one second to the next.
+sleep 1.2
+import -window root -crop 89x25+136+560 "$tmp/clock1.png"
+sleep 1.1
+import -window root -crop 89x25+136+560 "$tmp/clock2.png"
+! cmp -s "$tmp/clock1.png" "$tmp/clock2.png" || fail "the clock does not tick"
+
+# "beta" ends the program at once, with status 0.
+xdotool mousemove 772 8 click 1
+for _ in $(seq 40); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
+! kill -0 "$kantel_pid" 2>/dev/null || fail "still running after beta"
+set +e
+wait "$kantel_pid"
+status=$?
+set -e
+[ "$status" -eq 0 ] || fail "exit status $status after beta"
+echo "1 passed, 0 failed"
