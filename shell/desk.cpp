@@ -1,6 +1,7 @@
 #include "desk.h"
 
 #include "toolkit/system.h"
+#include "typing/typef.h"
 
 Desk::Desk()
     : Form(Name,
@@ -20,6 +21,7 @@ Desk::Desk()
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
     Label2.onClick = [this] { Label2_Click(); };
+    type1.onClick = [this] { type1_Click(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
@@ -53,6 +55,11 @@ void Desk::Command8_Click()
 void Desk::Label2_Click()
 {
     End();
+}
+
+void Desk::type1_Click()
+{
+    tk::Form::get<Typef>().Show();
 }
 
 void Desk::Timer1_Timer()

@@ -29,6 +29,7 @@ private:
     void Command7_Click();
     void Command8_Click();
     void Label2_Click();
+    void type1_Click();
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();
