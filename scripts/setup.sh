@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
   libsndfile1-dev libpulse-dev pulseaudio pulseaudio-utils
   poppler-utils

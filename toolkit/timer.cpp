@@ -1,5 +1,6 @@
 #include "timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -59,9 +60,6 @@ struct Scheduler {
             if (isVirtual)
                 virtualNow = std::max(virtualNow, t->due_);
             t->due_ += int64_t(t->interval_) * 1000;
-            // Arm the real clock before the handler: if it opens a modal
-            // window, the other timers must go on firing inside it.
-            rearm();
             t->busy_ = true;
             firing.push_back(t);
             if (t->onTimer)
@@ -91,12 +89,28 @@ struct Scheduler {
         }
         if (!wake) {
             wake = new QTimer;
-            wake->setSingleShot(true);
             wake->setTimerType(Qt::PreciseTimer);
             QObject::connect(wake, &QTimer::timeout, [this] {
-                armedFor = -1;
-                fireDue(now());
+                const int64_t current = now();
+                // A repeating wake comes again one period later; a late one
+                // has lost its phase and is armed afresh.
+                if (armedFor >= 0 && !wake->isSingleShot()) {
+                    armedFor += int64_t(wake->interval()) * 1000;
+                    if (armedFor <= current)
+                        armedFor = -1;
+                } else {
+                    armedFor = -1;
+                }
+                fireDue(current);
             });
+            // A handler that waits in a modal window (a message box, a
+            // sound) blocks in a nested loop: arm the clock there, so that
+            // the other timers go on firing inside it.
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, wake, [this] {
+                                 if (!firing.empty())
+                                     rearm();
+                             });
         }
         if (earliest < 0) {
             wake->stop();
@@ -105,8 +119,12 @@ struct Scheduler {
         }
         if (wake->isActive() && armedFor == earliest)
             return;
+        // The wake repeats at the delay it was armed with: with the desk's
+        // 10-ms timers that is their period, and it need not be armed again
+        // at every tick.
         const int64_t delay = std::max<int64_t>(0, (earliest - now() + 999) / 1000);
         armedFor = earliest;
+        wake->setSingleShot(delay == 0);
         wake->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
     }
 };
