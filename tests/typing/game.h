@@ -9,6 +9,7 @@
 #include "typing/typega.h"
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QWindow>
 
@@ -18,6 +19,11 @@
 inline void PrintTo(const QColor& colour, std::ostream* os)
 {
     *os << "RGB(" << colour.red() << ", " << colour.green() << ", " << colour.blue() << ")";
+}
+
+inline void PrintTo(const QImage& image, std::ostream* os)
+{
+    *os << "a " << image.width() << " x " << image.height() << " picture";
 }
 
 namespace typing {
