@@ -5,12 +5,6 @@
 set -euo pipefail
 kantel=$1
 tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # No display at all.
@@ -22,16 +16,12 @@ set -e
 [ ! -s "$tmp/out" ] || fail "no display: something on stdout"
 grep -q "Xvfb" "$tmp/err" || fail "no display: the message does not name Xvfb"
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb
 
 "$kantel" &
 kantel_pid=$!
-pids+=($kantel_pid)
+trap 'kill $kantel_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 

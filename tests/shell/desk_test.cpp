@@ -48,6 +48,15 @@ protected:
     }
     bool gamesShown() { return seen(&desk->Command3) && seen(&desk->type1); }
     bool gamesHidden() { return !seen(&desk->Command3) && !seen(&desk->type1); }
+    // call button, then Tools and Games, each acted on at a tick.
+    void openAllGroups()
+    {
+        click(&desk->Command8);
+        advance(10);
+        click(&desk->Command6);
+        click(&desk->Command7);
+        advance(10);
+    }
     // A point of the desk that no control covers.
     void pressBackground(Qt::MouseButton button)
     {
@@ -226,11 +235,7 @@ TEST_F(Launcher, CallToolsGamesThenCallAgainHidesOnlyTheMenu)
 TEST_F(Launcher, ToolsAndGamesToggleAndResetInTheSameTick)
 {
     desk = openDesk();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    click(&desk->Command7);
-    advance(10);
+    openAllGroups();
     EXPECT_TRUE(toolsShown());
     EXPECT_TRUE(gamesShown());
     click(&desk->Command6);
@@ -245,11 +250,7 @@ TEST_F(Launcher, ToolsAndGamesToggleAndResetInTheSameTick)
 TEST_F(Launcher, ALeftPressOnTheBareBackgroundHidesAllThreeGroups)
 {
     desk = openDesk();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    click(&desk->Command7);
-    advance(10);
+    openAllGroups();
     ASSERT_TRUE(menuShown() && toolsShown() && gamesShown());
 
     for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
@@ -294,11 +295,7 @@ TEST_F(Launcher, APressOnALabelOrALineIsNotAPressOnTheDesk)
 TEST_F(Launcher, TwoPressesBetweenTicksStickToolsAndGamesAtFourUntilAReset)
 {
     desk = openDesk();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    click(&desk->Command7);
-    advance(10);
+    openAllGroups();
     click(&desk->Command6);
     click(&desk->Command6);
     click(&desk->Command7);
