@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWindow>
 
@@ -39,6 +40,10 @@ extern const Key keys[26];
 const Key& keyOf(int lane, int number);
 // Letters in each lane.
 int laneSize(int lane);
+// The resource picture of a letter.
+QString picturePath(const Key& key);
+// Whether a lane's picture is the letter's, pixel for pixel.
+bool shows(const QPixmap& shown, const Key& key);
 
 // The game's own state as a user could read it off the window, taken in
 // one go on the GUI thread.

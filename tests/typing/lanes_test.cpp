@@ -24,18 +24,6 @@ QImage onBlack(const QString& path)
     return expected;
 }
 
-QString picturePath(const Key& key)
-{
-    return QStringLiteral(":/typing/%1.gif").arg(QChar(key.letter).toLower());
-}
-
-// Whether a lane shows the letter's picture, pixel for pixel.
-bool shows(const QPixmap& shown, const Key& key)
-{
-    const auto format = QImage::Format_ARGB32_Premultiplied;
-    return shown.toImage().convertToFormat(format) ==
-           QImage(picturePath(key)).convertToFormat(format);
-}
 
 TEST_F(TypingLanes, ThePlayWindowIsBlackAtItsPlaceWithTheMagentaTAndNoCloseBox)
 {
