@@ -1,5 +1,6 @@
 #include "desk.h"
 
+#include "paint/frmimgedit.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
 
@@ -17,6 +18,7 @@ Desk::Desk()
 {
     // Command8 is declared first for its readers; it still lies in front.
     Command8.ZOrder();
+    Command1.onClick = [this] { Command1_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
@@ -35,6 +37,11 @@ void Desk::Form_MouseDown(int button, int, double, double)
         tk::resetCounter(tl2);
         tk::resetCounter(calls);
     }
+}
+
+void Desk::Command1_Click()
+{
+    tk::Form::get<FrmImgEdit>().Show();
 }
 
 void Desk::Command6_Click()

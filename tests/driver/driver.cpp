@@ -4,8 +4,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +280,59 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         previousHandler(type, context, message);
 }
 
+// The offscreen platform leaves no window with the keyboard focus when the
+// one that had it hides (a popup menu, a dialog), and says nothing; a window
+// manager gives the focus back to the window that had it before.
+class FocusKeeper : public QObject {
+public:
+    FocusKeeper()
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (window) {
+                order_.removeAll(window);
+                order_.append(window);
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWindowType())
+            QMetaObject::invokeMethod(this, [this] { giveBack(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void giveBack()
+    {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (focus && focus->isVisible()) {
+            // The platform moved the focus without telling the widgets,
+            // which then take no shortcuts.
+            if (!QApplication::activeWindow()) {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->windowHandle() == focus)
+                        QApplication::setActiveWindow(top);
+                }
+            }
+            return;
+        }
+        QWindow* next = nullptr;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            next = modal->windowHandle();
+        for (qsizetype i = order_.size() - 1; i >= 0 && !next; --i) {
+            QWindow* w = order_[i];
+            if (w && w->isVisible() && w->type() != Qt::Popup)
+                next = w;
+        }
+        if (next && next != focus)
+            next->requestActivate();
+    }
+
+    QList<QPointer<QWindow>> order_;
+};
+
 // Runs the tests on a driver thread while the GUI runs on this one.
 int runTests(int argc, char** argv)
 {
@@ -291,6 +349,7 @@ int runTests(int argc, char** argv)
     tk::Form::setEndHandler([] { programEnded = true; });
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &aboutToBlock);
+    app.installEventFilter(new FocusKeeper);
 
     ::testing::InitGoogleTest(&argc, argv);
     int status = 0;
@@ -319,6 +378,159 @@ void UserTest::TearDown()
     });
     gui([] { return 0; });
     programEnded = false;
+}
+
+namespace {
+
+QMenu* topPopup()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* actionOf(const QList<QAction*>& actions, const QString& caption)
+{
+    for (QAction* action : actions) {
+        if (action->isSeparator() ? caption == QStringLiteral("-") : action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+QColorDialog* topColorDialog()
+{
+    return qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+}
+
+void clickDialogButton(QDialogButtonBox::StandardButton which)
+{
+    QAbstractButton* button = gui([which]() -> QAbstractButton* {
+        QColorDialog* dialog = topColorDialog();
+        auto* box = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+        return box ? box->button(which) : nullptr;
+    });
+    if (!button) {
+        ADD_FAILURE() << "no colour dialog is open";
+        return;
+    }
+    click(button);
+}
+
+} // namespace
+
+void releaseWithoutMove(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    act([=] {
+        QWindow* window = windowOf(widget);
+        const QPointF local = pointIn(widget, at);
+        QTestPrivate::qtestMouseButtons.setFlag(button, false);
+        QMouseEvent event(QEvent::MouseButtonRelease, local, local, window->mapToGlobal(local),
+                          button, QTestPrivate::qtestMouseButtons, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &event);
+    });
+}
+
+void clickMenu(QWidget* window, const QStringList& captions)
+{
+    if (captions.isEmpty())
+        return;
+    struct Target {
+        QMenuBar* bar = nullptr;
+        QPoint at;
+    };
+    const Target target = gui([window, caption = captions.front()] {
+        Target t;
+        t.bar = window->findChild<QMenuBar*>();
+        if (QAction* action = t.bar ? actionOf(t.bar->actions(), caption) : nullptr)
+            t.at = t.bar->actionGeometry(action).center();
+        else
+            t.bar = nullptr;
+        return t;
+    });
+    if (!target.bar) {
+        ADD_FAILURE() << "the window has no menu " << captions.front().toStdString();
+        return;
+    }
+    click(target.bar, Qt::LeftButton, target.at);
+    for (qsizetype i = 1; i < captions.size(); ++i)
+        clickPopupItem(captions[i]);
+}
+
+bool popupShown()
+{
+    return gui([] { return topPopup() != nullptr; });
+}
+
+QRect popupGeometry()
+{
+    return gui([] {
+        QMenu* menu = topPopup();
+        return menu ? menu->geometry() : QRect();
+    });
+}
+
+QStringList popupCaptions()
+{
+    return gui([] {
+        QStringList captions;
+        if (QMenu* menu = topPopup()) {
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible())
+                    captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+        }
+        return captions;
+    });
+}
+
+void clickPopupItem(const QString& caption)
+{
+    struct Target {
+        QMenu* menu = nullptr;
+        QPoint at;
+    };
+    const Target target = gui([caption] {
+        Target t;
+        t.menu = topPopup();
+        if (QAction* action = t.menu ? actionOf(t.menu->actions(), caption) : nullptr)
+            t.at = t.menu->actionGeometry(action).center();
+        else
+            t.menu = nullptr;
+        return t;
+    });
+    if (!target.menu) {
+        ADD_FAILURE() << "no open menu has the item " << caption.toStdString();
+        return;
+    }
+    click(target.menu, Qt::LeftButton, target.at);
+}
+
+bool colorDialogShown()
+{
+    return gui([] { return topColorDialog() != nullptr; });
+}
+
+void answerColor(const QColor& color)
+{
+    act([color] {
+        if (QColorDialog* dialog = topColorDialog())
+            dialog->setCurrentColor(color);
+    });
+    clickDialogButton(QDialogButtonBox::Ok);
+}
+
+void cancelColor()
+{
+    clickDialogButton(QDialogButtonBox::Cancel);
+}
+
+void type(const QString& text)
+{
+    for (const QChar c : text) {
+        // Printable ASCII keys have their upper-case character's code.
+        const ushort u = c.toUpper().unicode();
+        const auto code = u < 128 ? static_cast<Qt::Key>(u) : Qt::Key_unknown;
+        key(code, Qt::NoModifier, QString(c));
+    }
 }
 
 } // namespace driver

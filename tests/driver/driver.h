@@ -10,8 +10,11 @@
 
 #include <QMessageBox>
 #include <gtest/gtest.h>
+#include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -104,5 +107,29 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// A release delivered as it stands, with no move to its place first: Qt
+// puts a move before a button event that lands where the pointer was not.
+void releaseWithoutMove(QWidget* widget, Qt::MouseButton button, QPoint at);
+
+// Menus, by their captions as written ("ファイル(&F)"). clickMenu clicks a
+// menu of the window's menu bar, then each item along the path in the
+// menu that opens.
+void clickMenu(QWidget* window, const QStringList& captions);
+// The popup menu on top (a menu of the bar or a right-button menu), if one
+// is open: its place on the screen and its captions ("-" a separator).
+bool popupShown();
+QRect popupGeometry();
+QStringList popupCaptions();
+// Clicks an item of the popup menu on top.
+void clickPopupItem(const QString& caption);
+
+// The colour dialog on top: picks a colour and clicks OK, or clicks Cancel.
+bool colorDialogShown();
+void answerColor(const QColor& color);
+void cancelColor();
+
+// Types text into the widget that has the keyboard focus, key by key.
+void type(const QString& text);
 
 } // namespace driver

@@ -1,0 +1,419 @@
+#include "frmimgedit.h"
+
+#include "frmpen.h"
+
+#include "toolkit/floodfill.h"
+#include "toolkit/units.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// A whole number of twips, as a 32-bit integer.
+int32_t wholeTwips(double twips)
+{
+    const double whole = tk::roundHalfEven(twips);
+    return static_cast<int32_t>(std::clamp(whole, double(INT32_MIN), double(INT32_MAX)));
+}
+
+} // namespace
+
+FrmImgEdit::FrmImgEdit()
+    : Form(Name,
+           {.caption = "Paint tool",
+            .width = 9840,
+            .height = 7440,
+            .border = tk::Border::Sizable,
+            .controlBox = false,
+            .minButton = false,
+            .maxButton = false,
+            .systemPlaces = true})
+{
+    hsbCanvas.onChange = [this] { hsbCanvas_Change(); };
+    vsbCanvas.onChange = [this] { vsbCanvas_Change(); };
+    mnuFileExit.onClick = [this] { mnuFileExit_Click(); };
+    mnuDrawTool.onClick = [this](int index) { mnuDrawTool_Click(index); };
+    mnuDrawFill.onClick = [this] { mnuDrawFill_Click(); };
+    mnuOptionColor.onClick = [this] { mnuOptionColor_Click(); };
+    mnuOIptionPen.onClick = [this] { mnuOIptionPen_Click(); };
+    picCanvas.onMouseDown = [this](int b, int s, double x, double y) {
+        picCanvas_MouseDown(b, s, x, y);
+    };
+    picCanvas.onMouseMove = [this](int b, int s, double x, double y) {
+        picCanvas_MouseMove(b, s, x, y);
+    };
+    picCanvas.onMouseUp = [this](int b, int s, double x, double y) {
+        picCanvas_MouseUp(b, s, x, y);
+    };
+}
+
+void FrmImgEdit::Form_Load()
+{
+    mblnModified = false;
+    mblnFill = false;
+    mblnClipShown = false;
+    mlngColor = tk::Black;
+    gintCurPen = 1;
+    gintCanvasWidth = tk::toInt16(640.0 * tk::twipsPerPixelX());
+    gintCanvasHeight = tk::toInt16(480.0 * tk::twipsPerPixelY());
+    mnuDrawTool_Click(0);
+}
+
+// Integer division by the whole twips per pixel, toward zero; 32-bit, so
+// that a large picture is reached everywhere.
+int32_t FrmImgEdit::TwipToPixelX(int32_t twips)
+{
+    return twips / tk::twipsPerPixelX();
+}
+
+int32_t FrmImgEdit::TwipToPixelY(int32_t twips)
+{
+    return twips / tk::twipsPerPixelY();
+}
+
+void FrmImgEdit::Form_Resize()
+{
+    if (WindowState() == tk::WindowState::Minimized)
+        return;
+    if (WindowState() == tk::WindowState::Normal) {
+        if (Width() < 3000)
+            setWidth(3000);
+        if (Height() < 3000)
+            setHeight(3000);
+    }
+    picContainer.Move(0, 0, menuBar.ScaleWidth() - vsbCanvas.Width(),
+                      menuBar.ScaleHeight() - hsbCanvas.Height());
+    hsbCanvas.Move(0, picContainer.Height(), picContainer.Width(), hsbCanvas.Height());
+    vsbCanvas.Move(picContainer.Width(), 0, vsbCanvas.Width(), picContainer.Height());
+
+    // The bars' values stay; a bar enabled again first limits its value to
+    // the new Max, and the canvas goes to it. The range is 32-bit, so that a
+    // large picture scrolls over all of its area.
+    if (picContainer.Width() >= picCanvas.Width()) {
+        picCanvas.setLeft(wholeTwips(picContainer.Width() - picCanvas.Width()) / 2);
+        hsbCanvas.setEnabled(false);
+    } else {
+        hsbCanvas.setEnabled(true);
+        hsbCanvas.setMax(wholeTwips(picCanvas.Width() - picContainer.Width()));
+        picCanvas.setLeft(-hsbCanvas.Value());
+    }
+    if (picContainer.Height() >= picCanvas.Height()) {
+        picCanvas.setTop(wholeTwips(picContainer.Height() - picCanvas.Height()) / 2);
+        vsbCanvas.setEnabled(false);
+    } else {
+        vsbCanvas.setEnabled(true);
+        vsbCanvas.setMax(wholeTwips(picCanvas.Height() - picContainer.Height()));
+        picCanvas.setTop(-vsbCanvas.Value());
+    }
+}
+
+void FrmImgEdit::hsbCanvas_Change()
+{
+    picCanvas.setLeft(-hsbCanvas.Value());
+}
+
+void FrmImgEdit::vsbCanvas_Change()
+{
+    picCanvas.setTop(-vsbCanvas.Value());
+}
+
+void FrmImgEdit::mnuFileExit_Click()
+{
+    Unload();
+}
+
+void FrmImgEdit::mnuDrawTool_Click(int index)
+{
+    EndGesture();
+    mnuDrawTool[mintTool].setChecked(false);
+    HideClip();
+    mintTool = static_cast<int16_t>(index);
+    mblnMouseDown = false;
+    mblnMoved = false;
+    picCanvas.setDrawWidth(index == 4 ? 1 : gintCurPen);
+    mnuDrawTool[index].setChecked(true);
+}
+
+void FrmImgEdit::mnuDrawFill_Click()
+{
+    mblnFill = !mblnFill;
+    mnuDrawFill.setChecked(mblnFill);
+}
+
+void FrmImgEdit::mnuOptionColor_Click()
+{
+    EndGesture();
+    cdlDialog.ShowColor();
+    mlngColor = cdlDialog.Color();
+}
+
+void FrmImgEdit::mnuOIptionPen_Click()
+{
+    EndGesture();
+    ShowDialogCentered(*this, tk::Form::get<FrmPen>());
+    // The selection's rubber band stays one pixel wide; the new width waits
+    // for the next tool.
+    if (mintTool != 4)
+        picCanvas.setDrawWidth(gintCurPen);
+}
+
+void FrmImgEdit::picCanvas_MouseDown(int button, int, double x, double y)
+{
+    if (button == tk::LeftButton) {
+        HideClip();
+        // A dot or a pour changes the picture at once, so the flag goes up
+        // now: no release may come for it.
+        if (mintTool == 0) {
+            PointTool(x, y, Press);
+            mblnModified = true;
+        }
+        if (mintTool == 5) {
+            PourColor(x, y);
+            mblnModified = true;
+        }
+        msngX[0] = static_cast<float>(x);
+        msngY[0] = static_cast<float>(y);
+        mblnMouseDown = true;
+        mblnMoved = false;
+    }
+    if (button == tk::RightButton) {
+        if (mblnClipShown) {
+            HideClip();
+            return;
+        }
+        EndGesture();
+        menuBar.PopupMenu(mnuDraw, picCanvas.Left() + x, picCanvas.Top() + y);
+    }
+}
+
+void FrmImgEdit::picCanvas_MouseMove(int, int, double x, double y)
+{
+    if (!mblnMouseDown)
+        return;
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+    switch (mintTool) {
+    case 0:
+        PointTool(fx, fy, Move);
+        break;
+    case 1:
+        LineTool(fx, fy, Move);
+        break;
+    case 2:
+        RectTool(fx, fy, Move);
+        break;
+    case 3:
+        CircleTool(fx, fy, Move);
+        break;
+    case 4:
+        SelectTool(fx, fy, Move);
+        break;
+    default:
+        break;
+    }
+    mblnMoved = true;
+}
+
+void FrmImgEdit::picCanvas_MouseUp(int, int, double x, double y)
+{
+    if (!mblnMoved) {
+        mblnMouseDown = false;
+        return;
+    }
+    // Each shape ends at the last move's point, not at the release's.
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+    switch (mintTool) {
+    case 1:
+        LineTool(fx, fy, Release);
+        break;
+    case 2:
+        RectTool(fx, fy, Release);
+        break;
+    case 3:
+        CircleTool(fx, fy, Release);
+        break;
+    case 4:
+        SelectTool(fx, fy, Release);
+        break;
+    default:
+        break;
+    }
+    mblnMouseDown = false;
+    mblnMoved = false;
+    mblnModified = true;
+}
+
+// A menu, a dialog or the right-button menu cuts a gesture short: its
+// preview goes, so that no XOR trace stays, and no release is waited for.
+void FrmImgEdit::EndGesture()
+{
+    if (mblnMouseDown && mblnMoved) {
+        switch (mintTool) {
+        case 1:
+            DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen);
+            break;
+        case 2:
+        case 4:
+            DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                    tk::FillStyle::Transparent);
+            break;
+        case 3:
+            DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                       tk::FillStyle::Transparent);
+            break;
+        default:
+            break;
+        }
+    }
+    mblnMouseDown = false;
+    mblnMoved = false;
+}
+
+void FrmImgEdit::DrawLine(float x1, float y1, float x2, float y2, tk::Color color,
+                          tk::DrawMode drawMode)
+{
+    picCanvas.setDrawMode(drawMode);
+    picCanvas.Line(x1, y1, x2, y2, color);
+}
+
+void FrmImgEdit::DrawBox(float x1, float y1, float x2, float y2, tk::Color color,
+                         tk::DrawMode drawMode, tk::FillStyle fillStyle)
+{
+    picCanvas.setDrawMode(drawMode);
+    picCanvas.setFillColor(color);
+    picCanvas.setFillStyle(fillStyle);
+    picCanvas.Box(x1, y1, x2, y2, color);
+}
+
+void FrmImgEdit::DrawCircle(float x1, float y1, float x2, float y2, tk::Color color,
+                            tk::DrawMode drawMode, tk::FillStyle fillStyle)
+{
+    picCanvas.setDrawMode(drawMode);
+    picCanvas.setFillColor(color);
+    picCanvas.setFillStyle(fillStyle);
+    const double dx = static_cast<double>(x2) - x1;
+    const double dy = static_cast<double>(y2) - y1;
+    picCanvas.Circle(x1, y1, tk::roundHalfEven(std::sqrt(dx * dx + dy * dy)), color);
+}
+
+void FrmImgEdit::PointTool(float x, float y, Phase phase)
+{
+    if (phase == Press) {
+        picCanvas.setDrawMode(tk::DrawMode::CopyPen);
+        picCanvas.PSet(x, y, mlngColor);
+    }
+    if (phase == Move) {
+        DrawLine(msngX[0], msngY[0], x, y, mlngColor, tk::DrawMode::CopyPen);
+        msngX[0] = x;
+        msngY[0] = y;
+    }
+}
+
+void FrmImgEdit::LineTool(float x, float y, Phase phase)
+{
+    if (phase == Move) {
+        if (mblnMoved)
+            DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen);
+        msngX[1] = x;
+        msngY[1] = y;
+        DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen);
+    }
+    // The final line covers the last preview's pixels exactly.
+    if (phase == Release)
+        DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], mlngColor, tk::DrawMode::CopyPen);
+}
+
+void FrmImgEdit::RectTool(float x, float y, Phase phase)
+{
+    if (phase == Move) {
+        if (mblnMoved)
+            DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                    tk::FillStyle::Transparent);
+        msngX[1] = x;
+        msngY[1] = y;
+        DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                tk::FillStyle::Transparent);
+    }
+    if (phase == Release)
+        DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], mlngColor, tk::DrawMode::CopyPen,
+                mblnFill ? tk::FillStyle::Solid : tk::FillStyle::Transparent);
+}
+
+void FrmImgEdit::CircleTool(float x, float y, Phase phase)
+{
+    if (phase == Move) {
+        if (mblnMoved)
+            DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                       tk::FillStyle::Transparent);
+        msngX[1] = x;
+        msngY[1] = y;
+        DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                   tk::FillStyle::Transparent);
+    }
+    if (phase == Release)
+        DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], mlngColor, tk::DrawMode::CopyPen,
+                   mblnFill ? tk::FillStyle::Solid : tk::FillStyle::Transparent);
+}
+
+void FrmImgEdit::SelectTool(float x, float y, Phase phase)
+{
+    auto rubberBand = [this] {
+        DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
+                tk::FillStyle::Transparent);
+    };
+    if (phase == Move) {
+        if (mblnMoved)
+            rubberBand();
+        msngX[1] = x;
+        msngY[1] = y;
+        // The band stays on the canvas; the press was on it already.
+        const auto width = static_cast<float>(picCanvas.ScaleWidth());
+        const auto height = static_cast<float>(picCanvas.ScaleHeight());
+        if (msngX[1] < 0)
+            msngX[1] = 0;
+        else if (msngX[1] >= width)
+            msngX[1] = width - 1;
+        if (msngY[1] < 0)
+            msngY[1] = 0;
+        else if (msngY[1] >= height)
+            msngY[1] = height - 1;
+        rubberBand();
+    }
+    if (phase == Release && mblnMoved)
+        rubberBand();
+}
+
+void FrmImgEdit::PourColor(float x, float y)
+{
+    picCanvas.setFillStyle(tk::FillStyle::Solid);
+    picCanvas.setFillColor(mlngColor);
+    // The colour to replace is read at the very pixel where the fill starts.
+    const int32_t px = TwipToPixelX(wholeTwips(x));
+    const int32_t py = TwipToPixelY(wholeTwips(y));
+    const tk::Color under = picCanvas.Point(static_cast<double>(px) * tk::twipsPerPixelX(),
+                                            static_cast<double>(py) * tk::twipsPerPixelY());
+    tk::ExtFloodFill(picCanvas, px, py, under, tk::FloodFillType::Surface);
+    picCanvas.setFillStyle(tk::FillStyle::Transparent);
+}
+
+void FrmImgEdit::HideClip()
+{
+    if (!mblnClipShown)
+        return;
+    picClip.setVisible(false);
+    mblnClipShown = false;
+    mblnClipDrag = false;
+    picCanvas.SetFocus();
+}
+
+void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)
+{
+    const auto half = [](double twips) { return wholeTwips(twips) / 2; };
+    dialog.Move(owner.Left() + half(owner.Width() - dialog.Width()),
+                owner.Top() + half(owner.Height() - dialog.Height()), dialog.Width(),
+                dialog.Height());
+    dialog.Show(tk::Modality::Modal);
+}

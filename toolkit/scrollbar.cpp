@@ -1,0 +1,97 @@
+#include "scrollbar.h"
+
+#include <QScrollBar>
+
+namespace tk {
+
+class ScrollBar::View : public QScrollBar {
+public:
+    View(QWidget* parent, ScrollBar& bar, Qt::Orientation orientation)
+        : QScrollBar(orientation, parent)
+        , bar_(bar)
+    {
+        // The value, and with it Change, moves when the thumb is released.
+        setTracking(false);
+        connect(this, &QAbstractSlider::valueChanged, this, [this] {
+            if (bar_.onChange)
+                bar_.onChange();
+        });
+    }
+
+private:
+    ScrollBar& bar_;
+};
+
+namespace {
+
+QScrollBar* viewOf(QWidget* widget)
+{
+    return static_cast<QScrollBar*>(widget);
+}
+
+} // namespace
+
+ScrollBar::ScrollBar(QWidget* parent, const Design& design, const ScrollDesign& scroll)
+    : Control(new View(parent, *this,
+                       scroll.orientation == Orientation::Horizontal ? Qt::Horizontal
+                                                                     : Qt::Vertical),
+              design)
+{
+    QScrollBar* view = viewOf(widget_);
+    view->setRange(scroll.min, scroll.max);
+    view->setSingleStep(scroll.smallChange);
+    view->setPageStep(scroll.largeChange);
+    view->setValue(scroll.value);
+}
+
+int ScrollBar::Min() const
+{
+    return viewOf(widget_)->minimum();
+}
+
+void ScrollBar::setMin(int value)
+{
+    viewOf(widget_)->setMinimum(value);
+}
+
+int ScrollBar::Max() const
+{
+    return viewOf(widget_)->maximum();
+}
+
+void ScrollBar::setMax(int value)
+{
+    viewOf(widget_)->setMaximum(value);
+}
+
+int ScrollBar::Value() const
+{
+    return viewOf(widget_)->value();
+}
+
+void ScrollBar::setValue(int value)
+{
+    viewOf(widget_)->setValue(value);
+}
+
+int ScrollBar::SmallChange() const
+{
+    return viewOf(widget_)->singleStep();
+}
+
+void ScrollBar::setSmallChange(int value)
+{
+    viewOf(widget_)->setSingleStep(value);
+}
+
+int ScrollBar::LargeChange() const
+{
+    return viewOf(widget_)->pageStep();
+}
+
+void ScrollBar::setLargeChange(int value)
+{
+    viewOf(widget_)->setPageStep(value);
+}
+
+} // namespace tk
