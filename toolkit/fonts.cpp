@@ -49,7 +49,10 @@ QFont toQFont(const Font& font)
     if (standIn) {
         result.setFamilies({QString::fromLatin1(standIn->family)});
         result.setWeight(standIn->weight);
-        result.setStretch(standIn->stretch);
+        // Qt scales a face to the width asked for, relative to the face's
+        // own: asking a condensed face for normal width widens its glyphs.
+        if (standIn->stretch != QFont::Unstretched)
+            result.setStretch(standIn->stretch);
     } else {
         result.setFamilies(
             {isDefault ? QString::fromLatin1(defaultFamily) : font.name, QStringLiteral("Sans")});
