@@ -373,6 +373,11 @@ struct Stage {
     bool paused;
 };
 
+void PrintTo(const Stage& s, std::ostream* os)
+{
+    *os << s.stage;
+}
+
 class TypingEndGame : public Game, public ::testing::WithParamInterface<Stage> {};
 
 TEST_P(TypingEndGame, EndGameClosesAtOnceAtAnyStage)

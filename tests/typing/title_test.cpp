@@ -106,6 +106,28 @@ TEST_F(TypingTitle, TheLabelsStandWhereTheLayoutPutsThemInTheirFontsAndColours)
     }
 }
 
+// The whole title fits on one line of its label: both words show.
+TEST_F(TypingTitle, TheTitleShowsBothWordsOnOneLine)
+{
+    openTitle();
+    const QImage shot = grab(title);
+    const QRect band(128, 24, 281, 81);
+    int first = band.right();
+    int last = band.left();
+    int top = band.bottom();
+    int bottom = band.top();
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (shot.pixelColor(x, y) == QColor(192, 192, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(last - first, 220) << "only part of the title shows";
+    EXPECT_LT(bottom - top, 70) << "the title wraps";
+}
+
 TEST_F(TypingTitle, TheTitleSwingsThreeTicksRightFirstThenFourteenEachWay)
 {
     openTitle();
