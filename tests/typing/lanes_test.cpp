@@ -39,6 +39,13 @@ TEST_F(TypingLanes, ThePlayWindowIsBlackAtItsPlaceWithTheMagentaTAndNoCloseBox)
     EXPECT_EQ(grab(game).pixelColor(540, 20), QColor(Qt::black));
     // Input methods would take letter keys for composing.
     EXPECT_FALSE(gui([this] { return game->testAttribute(Qt::WA_InputMethodEnabled); }));
+    // No control can take the focus, so the window gets every key.
+    EXPECT_TRUE(gui([this] {
+        for (const QWidget* child : game->findChildren<QWidget*>())
+            if (child->focusPolicy() != Qt::NoFocus)
+                return false;
+        return true;
+    }));
 }
 
 TEST_F(TypingLanes, TheLabelsStandWhereTheLayoutPutsThemInTheirFontsAndColours)
