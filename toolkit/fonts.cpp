@@ -10,21 +10,21 @@ struct StandIn {
     const char16_t* name;
     const char* family;
     QFont::Weight weight;
-    QFont::Stretch stretch;
 };
 
 // Family, weight and width travel together: Impact is a heavy condensed
-// face, Arial Black and the extra-bold gothic a black one, so the layouts'
-// "normal weight" keeps the look of the named face.
+// face (a narrow family in bold), Arial Black and the extra-bold gothic a
+// black one, so the layouts' "normal weight" keeps the look of the named
+// face.
 constexpr StandIn standIns[] = {
-    {u"Impact", "Liberation Sans Narrow", QFont::Bold, QFont::Unstretched},
-    {u"Arial Black", "Noto Sans CJK JP", QFont::Black, QFont::Unstretched},
-    {u"Lucida Console", "DejaVu Sans Mono", QFont::Normal, QFont::Unstretched},
-    {u"Jokerman", "Cherry Bomb", QFont::Normal, QFont::Unstretched},
-    {u"ＭＳ Ｐゴシック", "Noto Sans CJK JP", QFont::Normal, QFont::Unstretched},
-    {u"HG正楷書体-PRO", "Noto Serif CJK JP", QFont::Normal, QFont::Unstretched},
-    {u"ＤＦＰ特太ゴシック体", "Noto Sans CJK JP", QFont::Black, QFont::Unstretched},
-    {u"MS Sans Serif", "DejaVu Sans", QFont::Normal, QFont::Unstretched},
+    {u"Impact", "Liberation Sans Narrow", QFont::Bold},
+    {u"Arial Black", "Noto Sans CJK JP", QFont::Black},
+    {u"Lucida Console", "DejaVu Sans Mono", QFont::Normal},
+    {u"Jokerman", "Cherry Bomb", QFont::Normal},
+    {u"ＭＳ Ｐゴシック", "Noto Sans CJK JP", QFont::Normal},
+    {u"HG正楷書体-PRO", "Noto Serif CJK JP", QFont::Normal},
+    {u"ＤＦＰ特太ゴシック体", "Noto Sans CJK JP", QFont::Black},
+    {u"MS Sans Serif", "DejaVu Sans", QFont::Normal},
 };
 
 constexpr const char* defaultFamily = "DejaVu Sans";
@@ -48,11 +48,9 @@ QFont toQFont(const Font& font)
     const StandIn* standIn = isDefault ? nullptr : findStandIn(font.name);
     if (standIn) {
         result.setFamilies({QString::fromLatin1(standIn->family)});
+        // No stretch is set: Qt would scale a narrow face to the width
+        // asked for, and the narrow faces are chosen for their own width.
         result.setWeight(standIn->weight);
-        // Qt scales a face to the width asked for, relative to the face's
-        // own: asking a condensed face for normal width widens its glyphs.
-        if (standIn->stretch != QFont::Unstretched)
-            result.setStretch(standIn->stretch);
     } else {
         result.setFamilies(
             {isDefault ? QString::fromLatin1(defaultFamily) : font.name, QStringLiteral("Sans")});
