@@ -166,7 +166,7 @@ void FrmImgEdit::picCanvas_MouseDown(int button, int, double x, double y)
         // A dot or a pour changes the picture at once, so the flag goes up
         // now: no release may come for it.
         if (mintTool == 0) {
-            PointTool(x, y, Press);
+            PointTool(x, y, Phase::Press);
             mblnModified = true;
         }
         if (mintTool == 5) {
@@ -196,19 +196,19 @@ void FrmImgEdit::picCanvas_MouseMove(int, int, double x, double y)
     const auto fy = static_cast<float>(y);
     switch (mintTool) {
     case 0:
-        PointTool(fx, fy, Move);
+        PointTool(fx, fy, Phase::Move);
         break;
     case 1:
-        LineTool(fx, fy, Move);
+        LineTool(fx, fy, Phase::Move);
         break;
     case 2:
-        RectTool(fx, fy, Move);
+        RectTool(fx, fy, Phase::Move);
         break;
     case 3:
-        CircleTool(fx, fy, Move);
+        CircleTool(fx, fy, Phase::Move);
         break;
     case 4:
-        SelectTool(fx, fy, Move);
+        SelectTool(fx, fy, Phase::Move);
         break;
     default:
         break;
@@ -227,16 +227,16 @@ void FrmImgEdit::picCanvas_MouseUp(int, int, double x, double y)
     const auto fy = static_cast<float>(y);
     switch (mintTool) {
     case 1:
-        LineTool(fx, fy, Release);
+        LineTool(fx, fy, Phase::Release);
         break;
     case 2:
-        RectTool(fx, fy, Release);
+        RectTool(fx, fy, Phase::Release);
         break;
     case 3:
-        CircleTool(fx, fy, Release);
+        CircleTool(fx, fy, Phase::Release);
         break;
     case 4:
-        SelectTool(fx, fy, Release);
+        SelectTool(fx, fy, Phase::Release);
         break;
     default:
         break;
@@ -301,11 +301,11 @@ void FrmImgEdit::DrawCircle(float x1, float y1, float x2, float y2, tk::Color co
 
 void FrmImgEdit::PointTool(float x, float y, Phase phase)
 {
-    if (phase == Press) {
+    if (phase == Phase::Press) {
         picCanvas.setDrawMode(tk::DrawMode::CopyPen);
         picCanvas.PSet(x, y, mlngColor);
     }
-    if (phase == Move) {
+    if (phase == Phase::Move) {
         DrawLine(msngX[0], msngY[0], x, y, mlngColor, tk::DrawMode::CopyPen);
         msngX[0] = x;
         msngY[0] = y;
@@ -314,7 +314,7 @@ void FrmImgEdit::PointTool(float x, float y, Phase phase)
 
 void FrmImgEdit::LineTool(float x, float y, Phase phase)
 {
-    if (phase == Move) {
+    if (phase == Phase::Move) {
         if (mblnMoved)
             DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen);
         msngX[1] = x;
@@ -322,13 +322,13 @@ void FrmImgEdit::LineTool(float x, float y, Phase phase)
         DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen);
     }
     // The final line covers the last preview's pixels exactly.
-    if (phase == Release)
+    if (phase == Phase::Release)
         DrawLine(msngX[0], msngY[0], msngX[1], msngY[1], mlngColor, tk::DrawMode::CopyPen);
 }
 
 void FrmImgEdit::RectTool(float x, float y, Phase phase)
 {
-    if (phase == Move) {
+    if (phase == Phase::Move) {
         if (mblnMoved)
             DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
                     tk::FillStyle::Transparent);
@@ -337,14 +337,14 @@ void FrmImgEdit::RectTool(float x, float y, Phase phase)
         DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
                 tk::FillStyle::Transparent);
     }
-    if (phase == Release)
+    if (phase == Phase::Release)
         DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], mlngColor, tk::DrawMode::CopyPen,
                 mblnFill ? tk::FillStyle::Solid : tk::FillStyle::Transparent);
 }
 
 void FrmImgEdit::CircleTool(float x, float y, Phase phase)
 {
-    if (phase == Move) {
+    if (phase == Phase::Move) {
         if (mblnMoved)
             DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
                        tk::FillStyle::Transparent);
@@ -353,7 +353,7 @@ void FrmImgEdit::CircleTool(float x, float y, Phase phase)
         DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
                    tk::FillStyle::Transparent);
     }
-    if (phase == Release)
+    if (phase == Phase::Release)
         DrawCircle(msngX[0], msngY[0], msngX[1], msngY[1], mlngColor, tk::DrawMode::CopyPen,
                    mblnFill ? tk::FillStyle::Solid : tk::FillStyle::Transparent);
 }
@@ -364,7 +364,7 @@ void FrmImgEdit::SelectTool(float x, float y, Phase phase)
         DrawBox(msngX[0], msngY[0], msngX[1], msngY[1], tk::White, tk::DrawMode::XorPen,
                 tk::FillStyle::Transparent);
     };
-    if (phase == Move) {
+    if (phase == Phase::Move) {
         if (mblnMoved)
             rubberBand();
         msngX[1] = x;
@@ -382,7 +382,7 @@ void FrmImgEdit::SelectTool(float x, float y, Phase phase)
             msngY[1] = height - 1;
         rubberBand();
     }
-    if (phase == Release && mblnMoved)
+    if (phase == Phase::Release && mblnMoved)
         rubberBand();
 }
 
@@ -411,9 +411,17 @@ void FrmImgEdit::HideClip()
 
 void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)
 {
+    double width = dialog.Width();
+    double height = dialog.Height();
+    // A window that was never shown has no frame yet; it will get one like
+    // its owner's.
+    if (dialog.frameGeometry().size() == dialog.size()) {
+        const QSize frame = owner.frameGeometry().size() - owner.size();
+        width += tk::pixelsToTwipsX(frame.width());
+        height += tk::pixelsToTwipsY(frame.height());
+    }
     const auto half = [](double twips) { return wholeTwips(twips) / 2; };
-    dialog.Move(owner.Left() + half(owner.Width() - dialog.Width()),
-                owner.Top() + half(owner.Height() - dialog.Height()), dialog.Width(),
-                dialog.Height());
+    dialog.Move(owner.Left() + half(owner.Width() - width), owner.Top() + half(owner.Height() - height),
+                dialog.Width(), dialog.Height());
     dialog.Show(tk::Modality::Modal);
 }

@@ -115,7 +115,7 @@ public:
 
 private:
     // The phases of a gesture, as the tool routines receive them.
-    enum Phase { Press = 0, Move = 1, Release = 2 };
+    enum class Phase { Press = 0, Move = 1, Release = 2 };
 
     void Form_Load() override;
     void hsbCanvas_Change();

@@ -21,46 +21,63 @@ QRect fillSurface(QImage& image, QPoint start, QRgb fill)
     if (target == fill)
         return {};
 
-    // A span fill: each seed grows into the whole run of its row, which is
-    // painted at once; the rows above and below get one seed per run of the
-    // target colour under it.
+    // A span fill that remembers, for each run it paints, the run of the
+    // row it came from, so that it looks again only where a run leaks past
+    // its parent's ends (Heckbert's seed fill). A segment is a run [x1, x2]
+    // painted on row y - dy; row y is the one to explore.
+    struct Segment {
+        int y;
+        int x1;
+        int x2;
+        int dy;
+    };
+    std::vector<Segment> stack;
+    stack.reserve(1024);
+    auto push = [&](int y, int x1, int x2, int dy) {
+        if (y + dy >= 0 && y + dy < height)
+            stack.push_back({y, x1, x2, dy});
+    };
     int left = start.x();
     int right = start.x();
     int top = start.y();
     int bottom = start.y();
-    std::vector<QPoint> seeds;
-    seeds.reserve(1024);
-    seeds.push_back(start);
-    while (!seeds.empty()) {
-        const QPoint seed = seeds.back();
-        seeds.pop_back();
-        QRgb* row = pixels + seed.y() * stride;
-        if (row[seed.x()] != target)
-            continue;
-        int l = seed.x();
-        while (l > 0 && row[l - 1] == target)
-            --l;
-        int r = seed.x();
-        while (r + 1 < width && row[r + 1] == target)
-            ++r;
-        std::fill(row + l, row + r + 1, fill);
-        left = std::min(left, l);
-        right = std::max(right, r);
-        top = std::min(top, seed.y());
-        bottom = std::max(bottom, seed.y());
-        for (const int y : {seed.y() - 1, seed.y() + 1}) {
-            if (y < 0 || y >= height)
-                continue;
-            const QRgb* next = pixels + y * stride;
-            for (int x = l; x <= r;) {
-                if (next[x] != target) {
-                    ++x;
-                    continue;
-                }
-                seeds.emplace_back(x, y);
-                while (x <= r && next[x] == target)
-                    ++x;
+    push(start.y(), start.x(), start.x(), 1);
+    push(start.y() + 1, start.x(), start.x(), -1);
+    while (!stack.empty()) {
+        const Segment s = stack.back();
+        stack.pop_back();
+        const int dy = s.dy;
+        const int y = s.y + dy;
+        QRgb* row = pixels + y * stride;
+        int x = s.x1;
+        while (x >= 0 && row[x] == target)
+            row[x--] = fill;
+        int l = x + 1;
+        // A run starts at the left end unless that pixel is not the target.
+        bool run = x < s.x1;
+        if (run) {
+            if (l < s.x1)
+                push(y, l, s.x1 - 1, -dy); // a leak past the left end
+            x = s.x1 + 1;
+        } else {
+            for (++x; x <= s.x2 && row[x] != target; ++x) {
             }
+            l = x;
+        }
+        while (run || x <= s.x2) {
+            run = false;
+            while (x < width && row[x] == target)
+                row[x++] = fill;
+            push(y, l, x - 1, dy);
+            if (x > s.x2 + 1)
+                push(y, s.x2 + 1, x - 1, -dy); // a leak past the right end
+            left = std::min(left, l);
+            right = std::max(right, x - 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (++x; x <= s.x2 && row[x] != target; ++x) {
+            }
+            l = x;
         }
     }
     return QRect(QPoint(left, top), QPoint(right, bottom));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tk {
@@ -18,6 +19,8 @@ namespace {
 
 // Far beyond any image, and small enough for the painter's fixed point.
 constexpr double farAway = 1 << 24;
+
+constexpr int bandRows = 32;
 
 bool isMouseEvent(const QEvent* event)
 {
@@ -119,8 +122,13 @@ protected:
         const QImage& image = box_.image_;
         for (const QRect& rect : event->region()) {
             const QRect source = rect.translated(-b, -b) & image.rect();
-            if (!source.isEmpty())
-                painter.drawImage(source.topLeft() + QPoint(b, b), image, source);
+            // In bands of a few rows: the painter hands a tall copy to a
+            // pool of threads, which costs more than the copy itself.
+            for (int top = source.top(); top <= source.bottom(); top += bandRows) {
+                const QRect band(source.left(), top, source.width(),
+                                 std::min(bandRows, source.bottom() + 1 - top));
+                painter.drawImage(band.topLeft() + QPoint(b, b), image, band);
+            }
         }
         if (b) {
             // A sunken single border, two pixels deep.
@@ -234,28 +242,200 @@ QPointF PictureBox::penPoint(double x, double y) const
     return QPointF(pixelX(x) + shift, pixelY(y) + shift);
 }
 
-QPen PictureBox::pen(Color color) const
-{
-    QPen pen(toQColor(color));
-    if (drawWidth_ <= 1) {
-        pen.setWidth(1);
-        pen.setCosmetic(true);
-        pen.setCapStyle(Qt::SquareCap);
-    } else {
-        pen.setWidth(drawWidth_);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-    }
-    return pen;
-}
-
 namespace {
 
-void beginDrawing(QPainter& painter, DrawMode mode)
+// Writes runs of pixels into an RGB32 image in a draw mode. A run is given
+// by a row and an interval of x: it covers the pixels whose middles lie in
+// the interval. Every shape is drawn as runs that do not overlap, so that
+// the XOR pen inverts each pixel once and a second drawing restores it;
+// the copy pen and the XOR pen cover the very same pixels.
+class Rows {
+public:
+    Rows(QImage& image, DrawMode mode)
+        : pixels_(reinterpret_cast<QRgb*>(image.bits()))
+        , stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)))
+        , width_(image.width())
+        , height_(image.height())
+        , xor_(mode == DrawMode::XorPen)
+    {
+    }
+
+    int height() const { return height_; }
+
+    void run(int y, double from, double to, QRgb color)
+    {
+        if (y < 0 || y >= height_ || !(from <= to))
+            return;
+        const double first = std::ceil(std::max(from - 0.5, -1.0));
+        const double last = std::floor(std::min(to - 0.5, static_cast<double>(width_)));
+        const int a = std::max(0, static_cast<int>(first));
+        const int b = std::min(width_ - 1, static_cast<int>(last));
+        if (a > b)
+            return;
+        QRgb* row = pixels_ + y * stride_;
+        if (xor_) {
+            const QRgb bits = color & 0x00FFFFFFu;
+            for (int x = a; x <= b; ++x)
+                row[x] ^= bits;
+        } else {
+            std::fill(row + a, row + b + 1, color | 0xFF000000u);
+        }
+    }
+
+    void pixel(int x, int y, QRgb color)
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return;
+        QRgb& p = pixels_[y * stride_ + x];
+        p = xor_ ? p ^ (color & 0x00FFFFFFu) : color | 0xFF000000u;
+    }
+
+    // The rows that a shape reaching from top to bottom (in pixel
+    // coordinates) can touch, limited to the image.
+    std::pair<int, int> rowsOf(double top, double bottom) const
+    {
+        const int first = static_cast<int>(std::max(0.0, std::floor(top - 0.5)));
+        const int last = static_cast<int>(std::min(height_ - 1.0, std::ceil(bottom + 0.5)));
+        return {first, last};
+    }
+
+private:
+    QRgb* pixels_;
+    qsizetype stride_;
+    int width_;
+    int height_;
+    bool xor_;
+};
+
+struct Span {
+    double from;
+    double to;
+};
+
+// Where a row crosses a disc.
+bool discRow(QPointF centre, double radius, double y, Span& span)
 {
-    painter.setCompositionMode(mode == DrawMode::XorPen ? QPainter::RasterOp_SourceXorDestination
-                                                        : QPainter::CompositionMode_Source);
+    const double dy = y - centre.y();
+    if (std::abs(dy) > radius)
+        return false;
+    const double dx = std::sqrt(radius * radius - dy * dy);
+    span = {centre.x() - dx, centre.x() + dx};
+    return true;
 }
+
+// Where a row crosses a capsule: the points within a radius of a segment.
+// The capsule is convex, so the row meets it in one interval, made of where
+// it meets the two end discs and the band between them.
+bool capsuleRow(QPointF a, QPointF b, double radius, double y, Span& span)
+{
+    double from = std::numeric_limits<double>::infinity();
+    double to = -from;
+    auto take = [&](const Span& s) {
+        from = std::min(from, s.from);
+        to = std::max(to, s.to);
+    };
+    Span s;
+    if (discRow(a, radius, y, s))
+        take(s);
+    if (discRow(b, radius, y, s))
+        take(s);
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (length > 0) {
+        const QPointF n(-d.y() / length * radius, d.x() / length * radius);
+        const QPointF corners[4] = {a + n, b + n, b - n, a - n};
+        for (int i = 0; i < 4; ++i) {
+            const QPointF p = corners[i];
+            const QPointF q = corners[(i + 1) % 4];
+            if ((p.y() - y) * (q.y() - y) > 0)
+                continue;
+            if (p.y() == q.y()) {
+                take({std::min(p.x(), q.x()), std::max(p.x(), q.x())});
+                continue;
+            }
+            const double x = p.x() + (y - p.y()) * (q.x() - p.x()) / (q.y() - p.y());
+            take({x, x});
+        }
+    }
+    if (!(from <= to))
+        return false;
+    span = {from, to};
+    return true;
+}
+
+// Runs the union of a few spans of one row, each pixel once.
+void runUnion(Rows& rows, int y, Span* spans, int count, QRgb color)
+{
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && spans[j].from < spans[j - 1].from; --j)
+            std::swap(spans[j], spans[j - 1]);
+    }
+    for (int i = 0; i < count;) {
+        Span merged = spans[i++];
+        // Spans closer than a pixel would share one: merge them.
+        while (i < count && spans[i].from <= merged.to + 1)
+            merged.to = std::max(merged.to, spans[i++].to);
+        rows.run(y, merged.from, merged.to, color);
+    }
+}
+
+// The one-pixel line, from end to end inclusive (Bresenham), on the part of
+// it that can reach the image.
+void thinLine(Rows& rows, QPoint a, QPoint b, const QRect& bounds, QRgb color)
+{
+    // Clip the ideal segment to the image grown by a pixel (Liang-Barsky),
+    // so that far ends cost nothing; both drawings of a shape clip alike.
+    const QRectF box = QRectF(bounds).adjusted(-1, -1, 1, 1);
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0;
+    double t1 = 1;
+    auto clip = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1)
+                return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0)
+                return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!clip(-dx, a.x() - box.left()) || !clip(dx, box.right() - a.x()) ||
+        !clip(-dy, a.y() - box.top()) || !clip(dy, box.bottom() - a.y()))
+        return;
+    int x = static_cast<int>(std::lround(a.x() + dx * t0));
+    int y = static_cast<int>(std::lround(a.y() + dy * t0));
+    const int xEnd = static_cast<int>(std::lround(a.x() + dx * t1));
+    const int yEnd = static_cast<int>(std::lround(a.y() + dy * t1));
+    const int stepX = x < xEnd ? 1 : -1;
+    const int stepY = y < yEnd ? 1 : -1;
+    const int ex = std::abs(xEnd - x);
+    const int ey = -std::abs(yEnd - y);
+    int error = ex + ey;
+    for (;;) {
+        rows.pixel(x, y, color);
+        if (x == xEnd && y == yEnd)
+            break;
+        const int e2 = 2 * error;
+        if (e2 >= ey) {
+            error += ey;
+            x += stepX;
+        }
+        if (e2 <= ex) {
+            error += ex;
+            y += stepY;
+        }
+    }
+}
+
+// Spans of a little less than a width, so that a filled inside stops short
+// of the border that is drawn around it.
+constexpr double inside = 1e-7;
 
 } // namespace
 
@@ -267,11 +447,19 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, Color color)
     // A line of no length draws nothing, whatever its pen.
     if (a == b)
         return;
-    {
-        QPainter painter(&image_);
-        beginDrawing(painter, drawMode_);
-        painter.setPen(pen(color));
-        painter.drawLine(a, b);
+    Rows rows(image_, drawMode_);
+    const QRgb rgb = toRgb(color);
+    if (drawWidth_ == 1) {
+        thinLine(rows, QPoint(pixelX(x1), pixelY(y1)), QPoint(pixelX(x2), pixelY(y2)),
+                 image_.rect(), rgb);
+    } else {
+        const double r = drawWidth_ / 2.0;
+        const auto [first, last] = rows.rowsOf(std::min(a.y(), b.y()) - r, std::max(a.y(), b.y()) + r);
+        for (int y = first; y <= last; ++y) {
+            Span span;
+            if (capsuleRow(a, b, r, y + 0.5, span))
+                rows.run(y, span.from, span.to, rgb);
+        }
     }
     QRegion changed;
     addSegment(changed, a, b, drawWidth_ / 2 + 2, image_.rect());
@@ -283,22 +471,48 @@ void PictureBox::Box(double x1, double y1, double x2, double y2, Color color)
     Q_ASSERT(autoRedraw_);
     const QPointF a = penPoint(std::min(x1, x2), std::min(y1, y2));
     const QPointF c = penPoint(std::max(x1, x2), std::max(y1, y2));
-    const QPointF corners[4] = {a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())};
+    const double left = a.x();
+    const double top = a.y();
+    const double right = c.x();
+    const double bottom = c.y();
+    const double r = drawWidth_ / 2.0;
     const bool solid = fillStyle_ == tk::FillStyle::Solid;
-    {
-        QPainter painter(&image_);
-        beginDrawing(painter, drawMode_);
-        painter.setPen(pen(color));
-        painter.setBrush(solid ? QBrush(toQColor(fillColor_)) : QBrush());
-        painter.drawPolygon(corners, 4);
+    Rows rows(image_, drawMode_);
+    const QRgb pen = toRgb(color);
+    const QRgb fill = toRgb(fillColor_);
+    // The border is the union of the four edges drawn with the pen, each an
+    // axis-aligned capsule; the inside, when filled, lies strictly within.
+    const auto [first, last] = rows.rowsOf(top - r, bottom + r);
+    for (int y = first; y <= last; ++y) {
+        const double yc = y + 0.5;
+        Span spans[4];
+        int count = 0;
+        for (const double edge : {top, bottom}) {
+            if (std::abs(yc - edge) <= r) {
+                const double dx = std::sqrt(r * r - (yc - edge) * (yc - edge));
+                spans[count++] = {left - dx, right + dx};
+            }
+        }
+        for (const double edge : {left, right}) {
+            Span s;
+            if (yc >= top && yc <= bottom)
+                spans[count++] = {edge - r, edge + r};
+            else if (discRow(QPointF(edge, yc < top ? top : bottom), r, yc, s))
+                spans[count++] = s;
+        }
+        runUnion(rows, y, spans, count, pen);
+        if (solid && yc > top + r && yc < bottom - r)
+            rows.run(y, left + r + inside, right - r - inside, fill);
     }
     const int margin = drawWidth_ / 2 + 2;
     QRegion changed;
     if (solid) {
-        changed = QRect(QPoint(static_cast<int>(a.x()) - margin, static_cast<int>(a.y()) - margin),
-                        QPoint(static_cast<int>(c.x()) + margin, static_cast<int>(c.y()) + margin)) &
+        changed = QRectF(left - margin, top - margin, right - left + 2 * margin + 1,
+                         bottom - top + 2 * margin + 1)
+                      .toAlignedRect() &
                   image_.rect();
     } else {
+        const QPointF corners[4] = {a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())};
         for (int i = 0; i < 4; ++i)
             addSegment(changed, corners[i], corners[(i + 1) % 4], margin, image_.rect());
     }
@@ -310,13 +524,29 @@ void PictureBox::Circle(double x, double y, double radius, Color color)
     Q_ASSERT(autoRedraw_);
     const QPointF centre = penPoint(x, y);
     const double r = std::min(std::abs(radius) / twipsPerPixelX(), farAway);
+    const double half = drawWidth_ / 2.0;
+    const double outer = r + half;
+    const double inner = std::max(0.0, r - half);
     const bool solid = fillStyle_ == tk::FillStyle::Solid;
-    {
-        QPainter painter(&image_);
-        beginDrawing(painter, drawMode_);
-        painter.setPen(pen(color));
-        painter.setBrush(solid ? QBrush(toQColor(fillColor_)) : QBrush());
-        painter.drawEllipse(centre, r, r);
+    Rows rows(image_, drawMode_);
+    const QRgb pen = toRgb(color);
+    const QRgb fill = toRgb(fillColor_);
+    // The ring of the pen's width around the circle, and inside it the fill.
+    const auto [first, last] = rows.rowsOf(centre.y() - outer, centre.y() + outer);
+    for (int row = first; row <= last; ++row) {
+        const double yc = row + 0.5;
+        Span out;
+        if (!discRow(centre, outer, yc, out))
+            continue;
+        Span in;
+        if (discRow(centre, inner, yc, in) && in.from < in.to) {
+            rows.run(row, out.from, in.from, pen);
+            rows.run(row, in.to, out.to, pen);
+            if (solid)
+                rows.run(row, in.from + inside, in.to - inside, fill);
+        } else {
+            rows.run(row, out.from, out.to, pen);
+        }
     }
     // The ring as a chain of chords about 32 pixels long, each grown by how
     // far the arc bulges out of it.
@@ -346,26 +576,18 @@ void PictureBox::PSet(double x, double y, Color color)
     Q_ASSERT(autoRedraw_);
     // A disc of the pen's width: the pixels whose middles lie within half
     // the width of the dot's centre.
-    const int w = drawWidth_;
-    const double shift = w % 2 == 1 ? 0.5 : 0.0;
-    const double cx = pixelX(x) + shift;
-    const double cy = pixelY(y) + shift;
-    const double reach = w / 2.0;
-    const QRect area = QRect(static_cast<int>(std::floor(cx - reach)),
-                             static_cast<int>(std::floor(cy - reach)), w + 1, w + 1) &
-                       image_.rect();
+    const QPointF centre = penPoint(x, y);
+    const double r = drawWidth_ / 2.0;
+    Rows rows(image_, drawMode_);
     const QRgb rgb = toRgb(color);
-    for (int j = area.top(); j <= area.bottom(); ++j) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(j));
-        const double dy = j + 0.5 - cy;
-        for (int i = area.left(); i <= area.right(); ++i) {
-            const double dx = i + 0.5 - cx;
-            if (dx * dx + dy * dy > reach * reach)
-                continue;
-            line[i] = drawMode_ == DrawMode::XorPen ? (line[i] ^ rgb) | 0xFF000000u : rgb;
-        }
+    const auto [first, last] = rows.rowsOf(centre.y() - r, centre.y() + r);
+    for (int row = first; row <= last; ++row) {
+        Span span;
+        if (discRow(centre, r, row + 0.5, span))
+            rows.run(row, span.from, span.to, rgb);
     }
-    showChanged(area);
+    showChanged(QRectF(centre.x() - r - 1, centre.y() - r - 1, 2 * r + 3, 2 * r + 3).toAlignedRect() &
+                image_.rect());
 }
 
 void PictureBox::Cls()

@@ -85,7 +85,6 @@ private:
     int pixelX(double twips) const;
     int pixelY(double twips) const;
     QPointF penPoint(double x, double y) const;
-    QPen pen(Color color) const;
     void resizeImage(QSize size);
 
     bool autoRedraw_;

@@ -1,5 +1,8 @@
 #include "paint.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <functional>
@@ -135,6 +138,115 @@ TEST_F(Drawing, ADraggedLineShowsItsPreviewsAndLeavesOnlyTheFinalLine)
         EXPECT_EQ(after.pixel(p), red) << p.x() << "," << p.y();
         EXPECT_LE(distanceToSegment(p, A, C), 1) << p.x() << "," << p.y();
     }
+}
+
+// A ground of noise, as an opened picture might be, on which any pixel left
+// inverted by a preview would show.
+QImage noise(QSize size, quint32 seed, int colours = 0)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    const QRgb palette[3] = {0xFFFFFFFF, 0xFF000000, 0xFF3070B0};
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y,
+                             colours ? palette[random.bounded(colours)]
+                                     : 0xFF000000 | random.generate());
+    }
+    return picture;
+}
+
+TEST_F(Drawing, PreviewsLeaveNoTraceWhateverThePen)
+{
+    act([w = f] { w->picCanvas.setPicture(noise(QSize(640, 480), 1)); });
+    chooseColor(red);
+    for (int pen : {1, 2, 5, 16}) {
+        choosePen(pen);
+        for (int tool : {1, 2, 3, 4}) {
+            SCOPED_TRACE(toolCaptions[tool].toStdString() + " with a pen of " +
+                         std::to_string(pen));
+            chooseTool(tool);
+            const QImage before = image();
+            drag(QPoint(200, 150), {QPoint(600, 20), QPoint(20, 470), QPoint(-30, 200),
+                                   QPoint(320, 240), QPoint(260, 330)},
+                 QPoint(10, 10));
+            const QImage after = image();
+            if (tool == 4) {
+                EXPECT_EQ(after, before);
+                continue;
+            }
+            // Only the final shape changed the picture: every pixel that
+            // differs has the drawing colour.
+            const QList<QPoint> changed = changedPixels(before, after);
+            EXPECT_FALSE(changed.isEmpty());
+            EXPECT_TRUE(allOf(changed, [&](QPoint p) { return after.pixel(p) == red; }));
+        }
+    }
+}
+
+TEST_F(Drawing, APourReachesEveryPixelConnectedToItAndNoOther)
+{
+    // Three colours in small patches: areas of every shape.
+    const QImage ground = noise(QSize(640, 480), 2, 3);
+    act([w = f, ground] { w->picCanvas.setPicture(ground); });
+    chooseTool(5);
+    chooseColor(red);
+    for (QPoint at : {QPoint(0, 0), QPoint(320, 240), QPoint(639, 479), QPoint(17, 400)}) {
+        SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+        const QImage before = image();
+        // The area, found one pixel at a time.
+        QImage expected = before;
+        const QRgb target = before.pixel(at);
+        QList<QPoint> queue{at};
+        if (target != red)
+            expected.setPixel(at, red);
+        while (target != red && !queue.isEmpty()) {
+            const QPoint p = queue.takeLast();
+            for (QPoint q : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                if (expected.rect().contains(q) && expected.pixel(q) == target) {
+                    expected.setPixel(q, red);
+                    queue << q;
+                }
+            }
+        }
+        clickAt(at);
+        EXPECT_EQ(image(), expected);
+    }
+}
+
+TEST_F(Drawing, TheSelectionBandStaysOnTheCanvas)
+{
+    chooseTool(4);
+    const QImage before = image();
+    pressAt(QPoint(600, 400));
+    moveTo(QPoint(900, 700));
+    // The band's far corner is the canvas's last pixel.
+    const QImage band = image();
+    EXPECT_NE(band.pixel(639, 450), before.pixel(639, 450));
+    EXPECT_NE(band.pixel(620, 479), before.pixel(620, 479));
+    EXPECT_NE(band.pixel(639, 479), before.pixel(639, 479));
+    EXPECT_EQ(band.pixel(638, 450), before.pixel(638, 450));
+    moveTo(QPoint(-100, -100));
+    EXPECT_NE(image().pixel(0, 0), before.pixel(0, 0));
+    EXPECT_EQ(image().pixel(639, 479), before.pixel(639, 479));
+    releaseAt(QPoint(-100, -100));
+    EXPECT_EQ(image(), before);
+}
+
+TEST_F(Drawing, TheColourDialogStartsAtTheColourAndCancelKeepsIt)
+{
+    chooseColor(red);
+    key(Qt::Key_F5);
+    ASSERT_TRUE(colorDialogShown());
+    EXPECT_EQ(gui([] {
+                  auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+                  return dialog ? dialog->currentColor().rgb() : 0u;
+              }),
+              red);
+    cancelColor();
+    EXPECT_EQ(read(&FrmImgEdit::mlngColor), tk::rgb(255, 0, 0));
+    clickAt(QPoint(30, 30));
+    EXPECT_EQ(image().pixel(30, 30), red);
 }
 
 TEST_F(Drawing, ACircleOfRadius500TwipsAroundThePressPoint)
