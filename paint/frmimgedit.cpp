@@ -1,7 +1,6 @@
 #include "frmimgedit.h"
 
 #include "frmpen.h"
-
 #include "toolkit/floodfill.h"
 #include "toolkit/units.h"
 
@@ -21,15 +20,14 @@ int32_t wholeTwips(double twips)
 } // namespace
 
 FrmImgEdit::FrmImgEdit()
-    : Form(Name,
-           {.caption = "Paint tool",
-            .width = 9840,
-            .height = 7440,
-            .border = tk::Border::Sizable,
-            .controlBox = false,
-            .minButton = false,
-            .maxButton = false,
-            .systemPlaces = true})
+    : Form(Name, {.caption = "Paint tool",
+                  .width = 9840,
+                  .height = 7440,
+                  .border = tk::Border::Sizable,
+                  .controlBox = false,
+                  .minButton = false,
+                  .maxButton = false,
+                  .systemPlaces = true})
 {
     hsbCanvas.onChange = [this] { hsbCanvas_Change(); };
     vsbCanvas.onChange = [this] { vsbCanvas_Change(); };
@@ -421,7 +419,7 @@ void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)
         height += tk::pixelsToTwipsY(frame.height());
     }
     const auto half = [](double twips) { return wholeTwips(twips) / 2; };
-    dialog.Move(owner.Left() + half(owner.Width() - width), owner.Top() + half(owner.Height() - height),
-                dialog.Width(), dialog.Height());
+    dialog.Move(owner.Left() + half(owner.Width() - width),
+                owner.Top() + half(owner.Height() - height), dialog.Width(), dialog.Height());
     dialog.Show(tk::Modality::Modal);
 }

@@ -7,7 +7,6 @@
 #include "toolkit/scrollbar.h"
 
 #include <QString>
-
 #include <cstdint>
 
 // The paint tool: a menu bar over a canvas that scrolls inside the window.
@@ -132,8 +131,8 @@ private:
     void DrawLine(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode);
     void DrawBox(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode,
                  tk::FillStyle fillStyle);
-    void DrawCircle(float x1, float y1, float x2, float y2, tk::Color color,
-                    tk::DrawMode drawMode, tk::FillStyle fillStyle);
+    void DrawCircle(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode,
+                    tk::FillStyle fillStyle);
     void PointTool(float x, float y, Phase phase);
     void LineTool(float x, float y, Phase phase);
     void RectTool(float x, float y, Phase phase);

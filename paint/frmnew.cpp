@@ -1,7 +1,6 @@
 #include "frmnew.h"
 
 #include "frmimgedit.h"
-
 #include "toolkit/msgbox.h"
 #include "toolkit/numbers.h"
 #include "toolkit/units.h"
@@ -18,15 +17,14 @@ bool inBounds(double pixels)
 } // namespace
 
 FrmNew::FrmNew()
-    : Form(Name,
-           {.caption = "New",
-            .width = 4800,
-            .height = 1680,
-            .border = tk::Border::FixedDialog,
-            .controlBox = false,
-            .minButton = false,
-            .maxButton = false,
-            .showInTaskbar = false})
+    : Form(Name, {.caption = "New",
+                  .width = 4800,
+                  .height = 1680,
+                  .border = tk::Border::FixedDialog,
+                  .controlBox = false,
+                  .minButton = false,
+                  .maxButton = false,
+                  .showInTaskbar = false})
 {
     txtWidth.onGotFocus = [this] { txtWidth_GotFocus(); };
     txtHeight.onGotFocus = [this] { txtHeight_GotFocus(); };

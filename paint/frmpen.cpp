@@ -13,14 +13,13 @@ const tk::Design chipDesign{.width = 360,
 } // namespace
 
 FrmPen::FrmPen()
-    : Form(Name,
-           {.caption = "Pen",
-            .width = 1440,
-            .height = 1440,
-            .border = tk::Border::FixedSingle,
-            .controlBox = false,
-            .minButton = false,
-            .maxButton = false})
+    : Form(Name, {.caption = "Pen",
+                  .width = 1440,
+                  .height = 1440,
+                  .border = tk::Border::FixedSingle,
+                  .controlBox = false,
+                  .minButton = false,
+                  .maxButton = false})
 {
     LoadChip();
 }
@@ -32,8 +31,8 @@ void FrmPen::LoadChip()
     const int index = static_cast<int>(picPenChip.size());
     tk::Design design = chipDesign;
     design.visible = index == 0;
-    picPenChip.push_back(std::make_unique<tk::PictureBox>(this, design,
-                                                          tk::PictureDesign{.autoRedraw = true}));
+    picPenChip.push_back(
+        std::make_unique<tk::PictureBox>(this, design, tk::PictureDesign{.autoRedraw = true}));
     picPenChip.back()->onClick = [this, index] { picPenChip_Click(index); };
 }
 

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -172,7 +171,8 @@ void PictureBox::Move(double left, double top, double width, double height)
     const double h = pixelsToTwipsY(std::max(0, twipsToPixelsY(height)));
     Control::Move(left, top, w, h);
     const int b = border();
-    resizeImage(QSize(std::max(0, twipsToPixelsX(w) - 2 * b), std::max(0, twipsToPixelsY(h) - 2 * b)));
+    resizeImage(
+        QSize(std::max(0, twipsToPixelsX(w) - 2 * b), std::max(0, twipsToPixelsY(h) - 2 * b)));
 }
 
 double PictureBox::ScaleWidth() const
@@ -454,7 +454,8 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, Color color)
                  image_.rect(), rgb);
     } else {
         const double r = drawWidth_ / 2.0;
-        const auto [first, last] = rows.rowsOf(std::min(a.y(), b.y()) - r, std::max(a.y(), b.y()) + r);
+        const auto [first, last] =
+            rows.rowsOf(std::min(a.y(), b.y()) - r, std::max(a.y(), b.y()) + r);
         for (int y = first; y <= last; ++y) {
             Span span;
             if (capsuleRow(a, b, r, y + 0.5, span))
@@ -550,7 +551,8 @@ void PictureBox::Circle(double x, double y, double radius, Color color)
     }
     // The ring as a chain of chords about 32 pixels long, each grown by how
     // far the arc bulges out of it.
-    const int pieces = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * r / 32)), 8, 4096);
+    const int pieces =
+        std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * r / 32)), 8, 4096);
     const double bulge = r * (1 - std::cos(std::numbers::pi / pieces));
     const int margin = drawWidth_ / 2 + 2 + static_cast<int>(std::ceil(bulge));
     QRegion changed;
@@ -586,8 +588,9 @@ void PictureBox::PSet(double x, double y, Color color)
         if (discRow(centre, r, row + 0.5, span))
             rows.run(row, span.from, span.to, rgb);
     }
-    showChanged(QRectF(centre.x() - r - 1, centre.y() - r - 1, 2 * r + 3, 2 * r + 3).toAlignedRect() &
-                image_.rect());
+    showChanged(
+        QRectF(centre.x() - r - 1, centre.y() - r - 1, 2 * r + 3, 2 * r + 3).toAlignedRect() &
+        image_.rect());
 }
 
 void PictureBox::Cls()

@@ -32,10 +32,10 @@ QScrollBar* viewOf(QWidget* widget)
 } // namespace
 
 ScrollBar::ScrollBar(QWidget* parent, const Design& design, const ScrollDesign& scroll)
-    : Control(new View(parent, *this,
-                       scroll.orientation == Orientation::Horizontal ? Qt::Horizontal
-                                                                     : Qt::Vertical),
-              design)
+    : Control(
+          new View(parent, *this,
+                   scroll.orientation == Orientation::Horizontal ? Qt::Horizontal : Qt::Vertical),
+          design)
 {
     QScrollBar* view = viewOf(widget_);
     view->setRange(scroll.min, scroll.max);

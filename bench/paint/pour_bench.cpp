@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <benchmark/benchmark.h>
-
 #include <random>
 #include <vector>
 
@@ -84,8 +83,8 @@ void queueFill(QImage& image, QPoint start, QRgb fill)
     queue.push_back(start);
     while (head < queue.size()) {
         const QPoint p = queue[head++];
-        const QPoint around[4] = {{p.x() - 1, p.y()}, {p.x() + 1, p.y()}, {p.x(), p.y() - 1},
-                                  {p.x(), p.y() + 1}};
+        const QPoint around[4] = {
+            {p.x() - 1, p.y()}, {p.x() + 1, p.y()}, {p.x(), p.y() - 1}, {p.x(), p.y() + 1}};
         for (const QPoint q : around) {
             if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h)
                 continue;

@@ -158,8 +158,8 @@ TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
         {"640", "nan", Refused},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("width \"" + c.width.toStdString() + "\", height \"" +
-                     c.height.toStdString() + "\"");
+        SCOPED_TRACE("width \"" + c.width.toStdString() + "\", height \"" + c.height.toStdString() +
+                     "\"");
         act([w = f] {
             w->gblnNewFlg = false;
             w->gintCanvasWidth = 9600;
@@ -288,10 +288,9 @@ TEST_F(Dialogs, ThePenPickerShowsSixteenChipsEachWithADotOfItsWidth)
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE("chip " + std::to_string(i));
         const tk::PictureBox* chip = gui([&] { return picker->picPenChip[size_t(i)].get(); });
-        EXPECT_EQ(gui([&] {
-                      return QRectF(chip->Left(), chip->Top(), chip->Width(), chip->Height());
-                  }),
-                  QRectF(360 * (i % 4), 360 * (i / 4), 360, 360));
+        EXPECT_EQ(
+            gui([&] { return QRectF(chip->Left(), chip->Top(), chip->Width(), chip->Height()); }),
+            QRectF(360 * (i % 4), 360 * (i / 4), 360, 360));
         EXPECT_TRUE(seen(chip));
         // The dot, in black, as wide and as tall as the pen.
         const QImage dot = gui([&] { return chip->Image(); });

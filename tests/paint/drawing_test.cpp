@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QRandomGenerator>
 #include <QSet>
-
 #include <functional>
 
 using namespace driver;
@@ -149,9 +148,8 @@ QImage noise(QSize size, quint32 seed, int colours = 0)
     const QRgb palette[3] = {0xFFFFFFFF, 0xFF000000, 0xFF3070B0};
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y,
-                             colours ? palette[random.bounded(colours)]
-                                     : 0xFF000000 | random.generate());
+            picture.setPixel(
+                x, y, colours ? palette[random.bounded(colours)] : 0xFF000000 | random.generate());
     }
     return picture;
 }
@@ -167,8 +165,9 @@ TEST_F(Drawing, PreviewsLeaveNoTraceWhateverThePen)
                          std::to_string(pen));
             chooseTool(tool);
             const QImage before = image();
-            drag(QPoint(200, 150), {QPoint(600, 20), QPoint(20, 470), QPoint(-30, 200),
-                                   QPoint(320, 240), QPoint(260, 330)},
+            drag(QPoint(200, 150),
+                 {QPoint(600, 20), QPoint(20, 470), QPoint(-30, 200), QPoint(320, 240),
+                  QPoint(260, 330)},
                  QPoint(10, 10));
             const QImage after = image();
             if (tool == 4) {
@@ -202,7 +201,8 @@ TEST_F(Drawing, APourReachesEveryPixelConnectedToItAndNoOther)
             expected.setPixel(at, red);
         while (target != red && !queue.isEmpty()) {
             const QPoint p = queue.takeLast();
-            for (QPoint q : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+            for (QPoint q :
+                 {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
                 if (expected.rect().contains(q) && expected.pixel(q) == target) {
                     expected.setPixel(q, red);
                     queue << q;
@@ -262,8 +262,7 @@ TEST_F(Drawing, ACircleOfRadius500TwipsAroundThePressPoint)
     const QList<QPoint> changed = changedPixels(before, image());
     int left = centre.x(), right = centre.x(), top = centre.y(), bottom = centre.y();
     for (QPoint p : changed) {
-        EXPECT_NEAR(distance(p, centre), r, 1)
-            << p.x() << "," << p.y();
+        EXPECT_NEAR(distance(p, centre), r, 1) << p.x() << "," << p.y();
         left = std::min(left, p.x());
         right = std::max(right, p.x());
         top = std::min(top, p.y());
@@ -393,7 +392,8 @@ TEST_F(Drawing, TheRightButtonMenuAppearsAtThePointerAndChoosesATool)
     ASSERT_TRUE(popupShown());
     EXPECT_EQ(popupGeometry().topLeft(), gui([c = canvas(), at] { return c->mapToGlobal(at); }));
     QStringList expected = toolCaptions;
-    expected << "-" << "塗りつぶし(&F)";
+    expected << "-"
+             << "塗りつぶし(&F)";
     EXPECT_EQ(popupCaptions(), expected);
 
     clickPopupItem(toolCaptions[3]);
@@ -431,8 +431,7 @@ TEST_F(Drawing, AnInterruptedGestureLeavesNoPreviewAndWaitsForNoRelease)
              key(Qt::Key_F5);
              cancelColor();
          }},
-        {"the pen picker (F6), answered with the first chip",
-         [](Drawing& t) { t.choosePen(1); }},
+        {"the pen picker (F6), answered with the first chip", [](Drawing& t) { t.choosePen(1); }},
         {"the right-button menu, closed with Esc",
          [](Drawing& t) {
              t.pressAt(QPoint(300, 300), Qt::RightButton);

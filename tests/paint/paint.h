@@ -14,15 +14,14 @@
 #include <QPoint>
 #include <QStringList>
 #include <QWindow>
-
 #include <cmath>
 #include <initializer_list>
 
 namespace paint {
 
 inline const QString drawMenu = QStringLiteral("描画ツール(&M)");
-inline const QStringList toolCaptions = {"点(&P)",   "直線(&L)",       "四角形(&Q)",
-                                         "円(&R)",   "範囲選択(&S)", "色の流し込み(&T)"};
+inline const QStringList toolCaptions = {"点(&P)", "直線(&L)",     "四角形(&Q)",
+                                         "円(&R)", "範囲選択(&S)", "色の流し込み(&T)"};
 
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb red = 0xFFFF0000;
@@ -37,8 +36,7 @@ public:
         return f;
     }
 
-    template <class T>
-    T read(T FrmImgEdit::*member) const
+    template <class T> T read(T FrmImgEdit::*member) const
     {
         return driver::gui([w = f, member] { return w->*member; });
     }

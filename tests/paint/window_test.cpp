@@ -1,5 +1,4 @@
 #include "paint.h"
-
 #include "shell/desk.h"
 
 #include <QAction>
@@ -7,7 +6,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-
 #include <functional>
 
 using namespace driver;
@@ -88,9 +86,8 @@ std::ostream& operator<<(std::ostream& out, const Window::Layout& l)
 {
     return out << "viewport " << l.container.width() << "x" << l.container.height()
                << ", canvas at " << l.canvas.x() << "," << l.canvas.y() << ", hsb "
-               << (l.hOn ? "on" : "off") << " max " << l.hMax << " value " << l.hValue
-               << ", vsb " << (l.vOn ? "on" : "off") << " max " << l.vMax << " value "
-               << l.vValue;
+               << (l.hOn ? "on" : "off") << " max " << l.hMax << " value " << l.hValue << ", vsb "
+               << (l.vOn ? "on" : "off") << " max " << l.vMax << " value " << l.vValue;
 }
 
 TEST_F(Window, TheDesksPaintToolButtonOpensItModalAndExitClosesIt)
@@ -282,7 +279,8 @@ TEST_F(Window, AWindowInTheNormalStateIsAtLeast3000TwipsEachWay)
     EXPECT_EQ(gui([w = f] { return w->Width(); }), 3000);
     EXPECT_EQ(gui([w = f] { return w->Height(); }), 3000);
     // The viewport and the bars fill what is left under the menu bar.
-    const QSizeF inner = gui([w = f] { return QSizeF(w->menuBar.ScaleWidth(), w->menuBar.ScaleHeight()); });
+    const QSizeF inner =
+        gui([w = f] { return QSizeF(w->menuBar.ScaleWidth(), w->menuBar.ScaleHeight()); });
     const Layout l = layout();
     EXPECT_EQ(l.container, inner - QSizeF(240, 240));
     EXPECT_EQ(l.hMax, 9600 - static_cast<int>(l.container.width()));
@@ -298,9 +296,8 @@ TEST_F(Window, TheThumbMovesTheCanvasWhenItIsReleased)
     open();
     resizeInner(6840, 7440);
     QScrollBar* h = bar(&FrmImgEdit::hsbCanvas);
-    dragThumb(h, QPoint(150, 0), [&] {
-        EXPECT_EQ(gui([w = f] { return w->picCanvas.Left(); }), 0);
-    });
+    dragThumb(h, QPoint(150, 0),
+              [&] { EXPECT_EQ(gui([w = f] { return w->picCanvas.Left(); }), 0); });
     const int value = gui([w = f] { return w->hsbCanvas.Value(); });
     EXPECT_GT(value, 0);
     EXPECT_EQ(gui([w = f] { return w->picCanvas.Left(); }), -value);
