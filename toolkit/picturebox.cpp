@@ -16,9 +16,10 @@ namespace tk {
 
 namespace {
 
-// Far beyond any image, and small enough for the painter's fixed point.
+// Far beyond any image, and small enough for exact arithmetic in doubles.
 constexpr double farAway = 1 << 24;
 
+// Rows repainted at a time; see paintEvent.
 constexpr int bandRows = 32;
 
 bool isMouseEvent(const QEvent* event)
@@ -433,8 +434,8 @@ void thinLine(Rows& rows, QPoint a, QPoint b, const QRect& bounds, QRgb color)
     }
 }
 
-// Spans of a little less than a width, so that a filled inside stops short
-// of the border that is drawn around it.
+// How far a filled inside stays short of the border drawn around it, so
+// that the two never share a pixel.
 constexpr double inside = 1e-7;
 
 } // namespace
