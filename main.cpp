@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-
 #include <cstdio>
 
 namespace {

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data),
-                                            qsizetype(size / 2));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(data), qsizetype(size / 2));
     const double value = tk::toNumber(text);
     if (std::isnan(value))
         std::abort();

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
-
 #include <cstdio>
 
 int main(int argc, char** argv)

@@ -5,16 +5,15 @@
 #include "typing/typef.h"
 
 Desk::Desk()
-    : Form(Name,
-           {.caption = "Form1",
-            .left = 0,
-            .top = -240,
-            .width = 12000,
-            .height = 9000,
-            .backColor = tk::White,
-            .border = tk::Border::None,
-            .showInTaskbar = false,
-            .windowState = tk::WindowState::Maximized})
+    : Form(Name, {.caption = "Form1",
+                  .left = 0,
+                  .top = -240,
+                  .width = 12000,
+                  .height = 9000,
+                  .backColor = tk::White,
+                  .border = tk::Border::None,
+                  .showInTaskbar = false,
+                  .windowState = tk::WindowState::Maximized})
 {
     // Command8 is declared first for its readers; it still lies in front.
     Command8.ZOrder();

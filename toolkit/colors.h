@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-
 #include <cstdint>
 
 // Colours as the layouts write them: &H00BBGGRR& (blue, green, red bytes),

@@ -50,7 +50,6 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
     return code;
 }
 
-
 Control::Control(QWidget* widget, const Design& design)
     : widget_(widget)
     , left_(design.left)

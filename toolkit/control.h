@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 
 class QEvent;
@@ -31,7 +30,7 @@ struct Design {
     bool border = false;      // BorderStyle 1, fixed single
     bool visible = true;
     bool enabled = true;
-    QString picture;          // resource path of the picture, if any
+    QString picture;            // resource path of the picture, if any
     bool defaultButton = false; // Enter anywhere in the window presses it
     bool cancelButton = false;  // Esc anywhere in the window presses it
 };

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -343,9 +342,13 @@ void Form::setWindowState(tk::WindowState state)
     }
 }
 
-void Form::Form_MouseDown(int, int, double, double) {}
+void Form::Form_MouseDown(int, int, double, double)
+{
+}
 
-void Form::Form_KeyDown(int, int) {}
+void Form::Form_KeyDown(int, int)
+{
+}
 
 void Form::closeEvent(QCloseEvent* event)
 {

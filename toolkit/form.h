@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -44,8 +43,7 @@ class Form : public QWidget {
     Q_OBJECT
 
 public:
-    template <class F>
-    static F& get()
+    template <class F> static F& get()
     {
         if (Form* form = find(QString::fromLatin1(F::Name)))
             return static_cast<F&>(*form);

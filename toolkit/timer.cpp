@@ -3,15 +3,14 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <algorithm>
 #include <vector>
 
 namespace tk {
 
 struct Scheduler {
-    std::vector<Timer*> timers;  // the ones that run
-    std::vector<Timer*> firing;  // handlers under way, innermost last
+    std::vector<Timer*> timers; // the ones that run
+    std::vector<Timer*> firing; // handlers under way, innermost last
     uint64_t lastOrder = 0;
     bool isVirtual = false;
     int64_t virtualNow = 0;
@@ -47,7 +46,8 @@ struct Scheduler {
         for (Timer* t : timers) {
             if (t->busy_ || t->due_ > limit)
                 continue;
-            if (!next || t->due_ < next->due_ || (t->due_ == next->due_ && t->order_ < next->order_))
+            if (!next || t->due_ < next->due_ ||
+                (t->due_ == next->due_ && t->order_ < next->order_))
                 next = t;
         }
         return next;

@@ -3,18 +3,17 @@
 #include "typega.h"
 
 Typef::Typef()
-    : Form(Name,
-           {.caption = "KEYFEVER ver1.0",
-            .left = 2445,
-            .top = 2220,
-            .width = 7695,
-            .height = 4425,
-            .backColor = tk::Black,
-            .border = tk::Border::FixedSingle,
-            .controlBox = false,
-            .minButton = false,
-            .maxButton = false,
-            .icon = ":/icons/typing_t.png"})
+    : Form(Name, {.caption = "KEYFEVER ver1.0",
+                  .left = 2445,
+                  .top = 2220,
+                  .width = 7695,
+                  .height = 4425,
+                  .backColor = tk::Black,
+                  .border = tk::Border::FixedSingle,
+                  .controlBox = false,
+                  .minButton = false,
+                  .maxButton = false,
+                  .icon = ":/icons/typing_t.png"})
 {
     Label2.onClick = [this] { Label2_Click(); };
     Label4.onClick = [this] { Label4_Click(); };

@@ -5,7 +5,6 @@
 #include "toolkit/system.h"
 
 #include <QPointer>
-
 #include <cmath>
 
 struct Typega::Lane {
@@ -37,39 +36,37 @@ const Typega::Lane Typega::lanes[3] = {
 
 // The keyboard's three letter rows, one lane each, in number order.
 const Typega::Letter Typega::letters[26] = {
-    {1, 1, 81, &Typega::qtype}, {1, 2, 87, &Typega::wtype}, {1, 3, 69, &Typega::etype},
-    {1, 4, 82, &Typega::rtype}, {1, 5, 84, &Typega::ttype}, {1, 6, 89, &Typega::ytype},
-    {1, 7, 85, &Typega::utype}, {1, 8, 73, &Typega::itype}, {1, 9, 79, &Typega::otype},
-    {1, 10, 80, &Typega::ptype},
-    {2, 1, 65, &Typega::atype}, {2, 2, 83, &Typega::stype}, {2, 3, 68, &Typega::dtype},
-    {2, 4, 70, &Typega::ftype}, {2, 5, 71, &Typega::gtype}, {2, 6, 72, &Typega::htype},
-    {2, 7, 74, &Typega::jtype}, {2, 8, 75, &Typega::ktype}, {2, 9, 76, &Typega::ltype},
-    {3, 1, 90, &Typega::ztype}, {3, 2, 88, &Typega::xtype}, {3, 3, 67, &Typega::ctype},
-    {3, 4, 86, &Typega::vtype}, {3, 5, 66, &Typega::btype}, {3, 6, 78, &Typega::ntype},
-    {3, 7, 77, &Typega::mtype},
+    {1, 1, 81, &Typega::qtype},  {1, 2, 87, &Typega::wtype}, {1, 3, 69, &Typega::etype},
+    {1, 4, 82, &Typega::rtype},  {1, 5, 84, &Typega::ttype}, {1, 6, 89, &Typega::ytype},
+    {1, 7, 85, &Typega::utype},  {1, 8, 73, &Typega::itype}, {1, 9, 79, &Typega::otype},
+    {1, 10, 80, &Typega::ptype}, {2, 1, 65, &Typega::atype}, {2, 2, 83, &Typega::stype},
+    {2, 3, 68, &Typega::dtype},  {2, 4, 70, &Typega::ftype}, {2, 5, 71, &Typega::gtype},
+    {2, 6, 72, &Typega::htype},  {2, 7, 74, &Typega::jtype}, {2, 8, 75, &Typega::ktype},
+    {2, 9, 76, &Typega::ltype},  {3, 1, 90, &Typega::ztype}, {3, 2, 88, &Typega::xtype},
+    {3, 3, 67, &Typega::ctype},  {3, 4, 86, &Typega::vtype}, {3, 5, 66, &Typega::btype},
+    {3, 6, 78, &Typega::ntype},  {3, 7, 77, &Typega::mtype},
 };
 
 // The lanes' intervals do not fall steadily; each row applies as it stands.
 const Typega::Level Typega::levels[10] = {
-    {3500, "2", 380, 350, 430},   {8000, "3", 340, 310, 400},   {14000, "4", 300, 280, 370},
-    {19000, "5", 270, 260, 330},  {24000, "6", 230, 238, 300},  {30000, "7", 200, 250, 150},
-    {37000, "8", 180, 150, 260},  {45000, "9", 180, 130, 210},  {60000, "MAX", 120, 210, 80},
+    {3500, "2", 380, 350, 430},  {8000, "3", 340, 310, 400},  {14000, "4", 300, 280, 370},
+    {19000, "5", 270, 260, 330}, {24000, "6", 230, 238, 300}, {30000, "7", 200, 250, 150},
+    {37000, "8", 180, 150, 260}, {45000, "9", 180, 130, 210}, {60000, "MAX", 120, 210, 80},
     {80000, "鉄人", 60, 40, 20},
 };
 
 Typega::Typega()
-    : Form(Name,
-           {.caption = "GAME SCREEN",
-            .left = 1725,
-            .top = 1515,
-            .width = 8490,
-            .height = 6525,
-            .backColor = tk::Black,
-            .border = tk::Border::FixedSingle,
-            .controlBox = false,
-            .minButton = false,
-            .maxButton = false,
-            .icon = ":/icons/typing_t.png"})
+    : Form(Name, {.caption = "GAME SCREEN",
+                  .left = 1725,
+                  .top = 1515,
+                  .width = 8490,
+                  .height = 6525,
+                  .backColor = tk::Black,
+                  .border = tk::Border::FixedSingle,
+                  .controlBox = false,
+                  .minButton = false,
+                  .maxButton = false,
+                  .icon = ":/icons/typing_t.png"})
 {
     // Letter keys must reach the key check as keys, also where a Japanese
     // input method would otherwise take them for composing.
@@ -242,7 +239,8 @@ void Typega::AddScore(int points)
 // come; the window goes once the box is closed.
 void Typega::GameOver()
 {
-    for (tk::Timer* timer : {&ready, &go, &speed1, &speed2, &speed3, &Timer1, &Timer2, &Timer3, &sc})
+    for (tk::Timer* timer :
+         {&ready, &go, &speed1, &speed2, &speed3, &Timer1, &Timer2, &Timer3, &sc})
         timer->setEnabled(false);
     QPointer<Typega> self(this);
     tk::MsgBox("GAME OVER");

@@ -44,12 +44,9 @@ public:
                      .font = {"Arial Black", 15.75},
                      .foreColor = tk::White,
                      .transparent = true}};
-    tk::Image Image1{this,
-                     {.left = 1200,
-                      .top = 240,
-                      .width = 345,
-                      .height = 315,
-                      .picture = ":/typing/marker.gif"}};
+    tk::Image Image1{
+        this,
+        {.left = 1200, .top = 240, .width = 345, .height = 315, .picture = ":/typing/marker.gif"}};
     tk::Label start{this,
                     {.caption = "ready",
                      .left = 4080,
@@ -131,27 +128,15 @@ public:
 
     // Lane counters: the number of each lane's letter, "0" until the
     // count-in ends.
-    tk::Label ランダム{this,
-                   {.caption = "0",
-                    .left = 6120,
-                    .top = 240,
-                    .width = 255,
-                    .height = 255,
-                    .visible = false}};
-    tk::Label ランダム2{this,
-                    {.caption = "0",
-                     .left = 5640,
-                     .top = 1800,
-                     .width = 255,
-                     .height = 255,
-                     .visible = false}};
-    tk::Label ランダム3{this,
-                    {.caption = "0",
-                     .left = 5520,
-                     .top = 3240,
-                     .width = 255,
-                     .height = 255,
-                     .visible = false}};
+    tk::Label ランダム{
+        this,
+        {.caption = "0", .left = 6120, .top = 240, .width = 255, .height = 255, .visible = false}};
+    tk::Label ランダム2{
+        this,
+        {.caption = "0", .left = 5640, .top = 1800, .width = 255, .height = 255, .visible = false}};
+    tk::Label ランダム3{
+        this,
+        {.caption = "0", .left = 5520, .top = 3240, .width = 255, .height = 255, .visible = false}};
 
     tk::Timer ready{this, 2000, true};
     tk::Timer go{this, 50, false};

@@ -12,9 +12,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
 
@@ -85,8 +84,8 @@ void SimulatedHour(benchmark::State& state)
         tk::clock::advance(3600 * 1000);
     // Three 10-ms pollers and the 1-s clock.
     const double ticksPerHour = 3 * 360000.0 + 3600.0;
-    state.counters["ticks_per_second"] = benchmark::Counter(
-        ticksPerHour * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(ticksPerHour * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 

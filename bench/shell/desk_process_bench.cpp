@@ -6,8 +6,6 @@
 //     one core (target: at most 1%).
 
 #include <benchmark/benchmark.h>
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 

@@ -17,9 +17,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -94,8 +93,7 @@ void IronManLaneTimers(benchmark::State& state)
             std::vector<double> intervals;
             for (size_t i = 1; i < r.ticks.size(); ++i)
                 intervals.push_back(
-                    std::chrono::duration<double, std::milli>(r.ticks[i] - r.ticks[i - 1])
-                        .count());
+                    std::chrono::duration<double, std::milli>(r.ticks[i] - r.ticks[i - 1]).count());
             if (intervals.size() < 500) {
                 state.SkipWithError("too few ticks");
                 return;

@@ -15,11 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -95,7 +94,8 @@ void act(std::function<void()> action)
     QAbstractEventDispatcher::instance(qApp->thread())->wakeUp();
 
     std::unique_lock lock(mutex);
-    if (!settledChanged.wait_for(lock, std::chrono::seconds(60), [&] { return pending->settled; })) {
+    if (!settledChanged.wait_for(lock, std::chrono::seconds(60),
+                                 [&] { return pending->settled; })) {
         ADD_FAILURE() << "the program did not come to rest within 60 s";
         std::abort();
     }
@@ -134,8 +134,8 @@ void move(QWidget* widget, QPoint at, Qt::MouseButtons held)
         // would send while the buttons are held.
         QWindow* window = windowOf(widget);
         const QPointF local = pointIn(widget, at);
-        QMouseEvent event(QEvent::MouseMove, local, local, window->mapToGlobal(local),
-                          Qt::NoButton, held, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, local, local, window->mapToGlobal(local), Qt::NoButton,
+                          held, Qt::NoModifier);
         QGuiApplication::sendEvent(window, &event);
     });
 }
@@ -299,7 +299,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && watched->isWindowType())
-            QMetaObject::invokeMethod(this, [this] { giveBack(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { giveBack(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -355,7 +356,8 @@ int runTests(int argc, char** argv)
     int status = 0;
     std::thread tests([&] {
         status = RUN_ALL_TESTS();
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     app.exec();
     tests.join();

@@ -8,15 +8,14 @@
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 
-#include <QMessageBox>
-#include <gtest/gtest.h>
 #include <QColor>
+#include <QMessageBox>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -30,8 +29,7 @@ void act(std::function<void()> action);
 
 // Runs f on the GUI thread and returns its result. For reading what is on
 // the screen: f must not open a modal window.
-template <class F>
-auto gui(F f) -> decltype(f())
+template <class F> auto gui(F f) -> decltype(f())
 {
     using R = decltype(f());
     if constexpr (std::is_void_v<R>) {
@@ -44,8 +42,7 @@ auto gui(F f) -> decltype(f())
 }
 
 // The window of a given kind, loaded if it is not (as any use of it does).
-template <class F>
-F* form()
+template <class F> F* form()
 {
     return gui([] { return &tk::Form::get<F>(); });
 }
@@ -57,13 +54,11 @@ tk::Form* loaded(const QString& name);
 void advance(int milliseconds);
 
 // Mouse input at a point of a widget (its centre if none is given).
-void press(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
-           std::optional<QPoint> at = {});
+void press(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, std::optional<QPoint> at = {});
 void release(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
              std::optional<QPoint> at = {});
 void move(QWidget* widget, QPoint at, Qt::MouseButtons held = Qt::LeftButton);
-void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
-           std::optional<QPoint> at = {});
+void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, std::optional<QPoint> at = {});
 void click(const tk::Control* control, Qt::MouseButton button = Qt::LeftButton);
 
 // Keys, to the window that has the keyboard focus.

@@ -35,7 +35,10 @@ protected:
     }
     // The groups as a user sees them.
     bool menuShown() { return seen(&desk->Command6) && seen(&desk->Command7) && seen(&desk->cm); }
-    bool menuHidden() { return !seen(&desk->Command6) && !seen(&desk->Command7) && !seen(&desk->cm); }
+    bool menuHidden()
+    {
+        return !seen(&desk->Command6) && !seen(&desk->Command7) && !seen(&desk->cm);
+    }
     bool toolsShown()
     {
         return seen(&desk->Command1) && seen(&desk->Command2) && seen(&desk->Command4) &&
@@ -104,7 +107,7 @@ TEST_F(Launcher, TheDeskIsBorderlessAndCoversTheWholeScreenOutOfTheTaskBar)
     // White, with the clock's four lines in their colours.
     const QImage shot = grab(desk);
     EXPECT_EQ(shot.pixelColor(400, 300), QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(24, 580), QColor(128, 255, 128)); // Line1
+    EXPECT_EQ(shot.pixelColor(24, 580), QColor(128, 255, 128));  // Line1
     EXPECT_EQ(shot.pixelColor(100, 552), QColor(255, 192, 128)); // Line2
     EXPECT_EQ(shot.pixelColor(232, 580), QColor(192, 192, 255)); // Line3
     EXPECT_EQ(shot.pixelColor(100, 592), QColor(255, 192, 192)); // Line4
@@ -148,14 +151,19 @@ TEST_F(Launcher, TheControlsStandWhereTheLayoutPutsThem)
         {"Viewer", &desk->Command4, {632, 200, 81, 73}, "DejaVu Sans Mono", 11.25},
         {"Razor", &desk->Command5, {632, 272, 81, 73}, "DejaVu Sans Mono", 11.25},
         {"Diviri!!", &desk->Command3, {552, 56, 81, 73}, "DejaVu Sans Mono", 9.75},
-        {"type game", &desk->type1, {552, 128, 81, 73}, "DejaVu Sans", 8.25}, // 8 points, drawn at 11 pixels
+        {"type game",
+         &desk->type1,
+         {552, 128, 81, 73},
+         "DejaVu Sans",
+         8.25}, // 8 points, drawn at 11 pixels
         {"beta", &desk->Label2, {752, 0, 41, 17}, "DejaVu Sans Mono", 12},
         {"date", &desk->datel, {32, 560, 89, 25}, "Liberation Sans Narrow", 14.25},
         {"time", &desk->timer, {136, 560, 89, 25}, "Liberation Sans Narrow", 14.25},
     };
     for (const Place& p : places) {
         const auto [rect, info] = gui([&p] {
-            return std::pair(p.control->widget()->geometry(), QFontInfo(p.control->widget()->font()));
+            return std::pair(p.control->widget()->geometry(),
+                             QFontInfo(p.control->widget()->font()));
         });
         EXPECT_EQ(rect, p.pixels) << p.what;
         EXPECT_EQ(info.family(), p.family) << p.what;
@@ -172,9 +180,8 @@ TEST_F(Launcher, ThePictureButtonsShowTheirIconAboveTheCaption)
     click(&desk->Command6);
     click(&desk->Command7);
     advance(10);
-    for (const tk::CommandButton* button :
-         {&desk->Command1, &desk->Command2, &desk->Command4, &desk->Command5, &desk->Command3,
-          &desk->type1}) {
+    for (const tk::CommandButton* button : {&desk->Command1, &desk->Command2, &desk->Command4,
+                                            &desk->Command5, &desk->Command3, &desk->type1}) {
         const QImage shot = grab(button->widget());
         // The icon sits centred in the top part: many colours there, and the
         // caption's dark pixels below it.
@@ -202,8 +209,10 @@ TEST_F(Launcher, TheClockBoxesStayEmptyUntilTheFirstSecondThenHoldTimeAndDate)
     EXPECT_EQ(caption(&desk->datel), "");
     advance(1);
     const QString time = caption(&desk->timer);
-    EXPECT_TRUE(QRegularExpression("^\\d{1,2}:\\d\\d:\\d\\d$").match(time).hasMatch()) << time.toStdString();
-    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d$").match(caption(&desk->datel)).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^\\d{1,2}:\\d\\d:\\d\\d$").match(time).hasMatch())
+        << time.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d/\\d\\d/\\d\\d$").match(caption(&desk->datel)).hasMatch());
     advance(1000);
     EXPECT_NE(caption(&desk->timer), time);
 }

@@ -1,5 +1,4 @@
 #include "probe.h"
-
 #include "tests/driver/driver.h"
 #include "toolkit/msgbox.h"
 
@@ -231,10 +230,10 @@ TEST_F(Forms, KeysReachTheWindowWithTheToolkitsKeyCodes)
         int shift;
     };
     const Case cases[] = {
-        {Qt::Key_Q, Qt::NoModifier, 81, 0},       {Qt::Key_Q, Qt::ShiftModifier, 81, 1},
-        {Qt::Key_Z, Qt::ControlModifier, 90, 2},  {Qt::Key_Left, Qt::NoModifier, 37, 0},
-        {Qt::Key_Down, Qt::AltModifier, 40, 4},   {Qt::Key_F5, Qt::NoModifier, 116, 0},
-        {Qt::Key_Delete, Qt::NoModifier, 46, 0},  {Qt::Key_5, Qt::NoModifier, 53, 0},
+        {Qt::Key_Q, Qt::NoModifier, 81, 0},      {Qt::Key_Q, Qt::ShiftModifier, 81, 1},
+        {Qt::Key_Z, Qt::ControlModifier, 90, 2}, {Qt::Key_Left, Qt::NoModifier, 37, 0},
+        {Qt::Key_Down, Qt::AltModifier, 40, 4},  {Qt::Key_F5, Qt::NoModifier, 116, 0},
+        {Qt::Key_Delete, Qt::NoModifier, 46, 0}, {Qt::Key_5, Qt::NoModifier, 53, 0},
     };
     for (const Case& c : cases) {
         auto* window = form<Keys>();

@@ -2,9 +2,8 @@
 #include "toolkit/numbers.h"
 #include "toolkit/units.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -19,7 +18,8 @@ class NumberReading : public ::testing::TestWithParam<Reading> {};
 TEST_P(NumberReading, ReadsTheLeadingDecimalNumber)
 {
     const Reading& r = GetParam();
-    EXPECT_DOUBLE_EQ(tk::toNumber(QStringView(r.text)), r.value) << QString::fromUtf16(r.text).toStdString();
+    EXPECT_DOUBLE_EQ(tk::toNumber(QStringView(r.text)), r.value)
+        << QString::fromUtf16(r.text).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +64,8 @@ TEST(NumberText, RoundTripsThroughReading)
 TEST(CounterValue, AgreesWithReadingOnOddTexts)
 {
     for (const char16_t* text : {u"", u"-", u" 3", u"3 ", u"1.5", u"abc", u"--2", u"4x"})
-        EXPECT_EQ(tk::counterValue(text), tk::toNumber(text)) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(tk::counterValue(text), tk::toNumber(text))
+            << QString::fromUtf16(text).toStdString();
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour)

@@ -14,13 +14,12 @@ class Probe : public tk::Form {
 public:
     static constexpr char Name[] = "probe";
     Probe()
-        : Form(Name,
-               {.caption = "Probe",
-                .left = 1500,
-                .top = 1500,
-                .width = 4500,
-                .height = 3000,
-                .border = tk::Border::FixedSingle})
+        : Form(Name, {.caption = "Probe",
+                      .left = 1500,
+                      .top = 1500,
+                      .width = 4500,
+                      .height = 3000,
+                      .border = tk::Border::FixedSingle})
     {
         button.onClick = [this] {
             ++clicks;
@@ -34,8 +33,10 @@ public:
         };
     }
 
-    tk::CommandButton button{this, {.caption = "press", .left = 120, .top = 120, .width = 1215, .height = 375}};
-    tk::Label label{this, {.caption = "design", .left = 120, .top = 720, .width = 1500, .height = 255}};
+    tk::CommandButton button{
+        this, {.caption = "press", .left = 120, .top = 120, .width = 1215, .height = 375}};
+    tk::Label label{this,
+                    {.caption = "design", .left = 120, .top = 720, .width = 1500, .height = 255}};
     tk::Timer ticker{this, 100, true};
     int clicks = 0;
     int ticks = 0;
@@ -61,13 +62,12 @@ class Closable : public tk::Form {
 public:
     static constexpr char Name[] = "closable";
     Closable()
-        : Form(Name,
-               {.caption = "Closable",
-                .left = 6000,
-                .top = 1500,
-                .width = 3000,
-                .height = 1500,
-                .border = tk::Border::FixedSingle})
+        : Form(Name, {.caption = "Closable",
+                      .left = 6000,
+                      .top = 1500,
+                      .width = 3000,
+                      .height = 1500,
+                      .border = tk::Border::FixedSingle})
     {
         button.onClick = [this] {
             if (onButton)
@@ -75,7 +75,8 @@ public:
         };
     }
 
-    tk::CommandButton button{this, {.caption = "do", .left = 120, .top = 120, .width = 1215, .height = 375}};
+    tk::CommandButton button{
+        this, {.caption = "do", .left = 120, .top = 120, .width = 1215, .height = 375}};
     std::function<void()> onButton;
     static inline int unloads = 0;
     static inline bool refuse = false;
@@ -93,14 +94,13 @@ class Boxless : public tk::Form {
 public:
     static constexpr char Name[] = "boxless";
     Boxless()
-        : Form(Name,
-               {.caption = "Boxless",
-                .left = 6000,
-                .top = 4500,
-                .width = 3000,
-                .height = 1500,
-                .border = tk::Border::FixedSingle,
-                .controlBox = false})
+        : Form(Name, {.caption = "Boxless",
+                      .left = 6000,
+                      .top = 4500,
+                      .width = 3000,
+                      .height = 1500,
+                      .border = tk::Border::FixedSingle,
+                      .controlBox = false})
     {
     }
 };

@@ -1,11 +1,9 @@
 #include "probe.h"
-
 #include "tests/driver/driver.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/system.h"
 
 #include <QRegularExpression>
-
 #include <vector>
 
 using namespace driver;
@@ -19,8 +17,16 @@ public:
     Clockwork()
         : Form(Name, {.caption = "Clockwork", .width = 3000, .height = 2000})
     {
-        a.onTimer = [this] { log.push_back({'a', tk::clock::nowMs()}); if (onA) onA(); };
-        b.onTimer = [this] { log.push_back({'b', tk::clock::nowMs()}); if (onB) onB(); };
+        a.onTimer = [this] {
+            log.push_back({'a', tk::clock::nowMs()});
+            if (onA)
+                onA();
+        };
+        b.onTimer = [this] {
+            log.push_back({'b', tk::clock::nowMs()});
+            if (onB)
+                onB();
+        };
         c.onTimer = [this] { log.push_back({'c', tk::clock::nowMs()}); };
     }
     tk::Timer a{this, 100, false};
@@ -46,7 +52,10 @@ protected:
         work = form<Clockwork>();
         start = gui([] { return tk::clock::nowMs(); });
     }
-    std::vector<Clockwork::Tick> log() { return gui([] { return Clockwork::log; }); }
+    std::vector<Clockwork::Tick> log()
+    {
+        return gui([] { return Clockwork::log; });
+    }
     Clockwork::Tick at(char timer, int64_t ms) { return {timer, start + ms}; }
 
     Clockwork* work = nullptr;

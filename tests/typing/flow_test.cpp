@@ -27,11 +27,10 @@ const struct Level {
     const char* caption;
     Speeds speeds;
 } levels[] = {
-    {3500, "2", {380, 350, 430}},    {8000, "3", {340, 310, 400}},
-    {14000, "4", {300, 280, 370}},   {19000, "5", {270, 260, 330}},
-    {24000, "6", {230, 238, 300}},   {30000, "7", {200, 250, 150}},
-    {37000, "8", {180, 150, 260}},   {45000, "9", {180, 130, 210}},
-    {60000, "MAX", {120, 210, 80}},  {80000, "鉄人", {60, 40, 20}},
+    {3500, "2", {380, 350, 430}},  {8000, "3", {340, 310, 400}},  {14000, "4", {300, 280, 370}},
+    {19000, "5", {270, 260, 330}}, {24000, "6", {230, 238, 300}}, {30000, "7", {200, 250, 150}},
+    {37000, "8", {180, 150, 260}}, {45000, "9", {180, 130, 210}}, {60000, "MAX", {120, 210, 80}},
+    {80000, "鉄人", {60, 40, 20}},
 };
 
 class Game : public Player {
@@ -39,7 +38,8 @@ protected:
     Speeds speeds()
     {
         return gui([this] {
-            return Speeds{game->speed1.Interval(), game->speed2.Interval(), game->speed3.Interval()};
+            return Speeds{game->speed1.Interval(), game->speed2.Interval(),
+                          game->speed3.Interval()};
         });
     }
     bool lanesRun()
@@ -75,8 +75,8 @@ TEST_F(TypingGame, TheCountInShowsReadyThenGoFallsFor45TicksThenTheLanesStartWit
         const char* caption;
         double top;
     } steps[] = {
-        {0, "ready", 840},    {1999, "ready", 840},  {2000, "GO!!!!", 840},
-        {2049, "GO!!!!", 840}, {2050, "GO!!!!", 940}, {2100, "GO!!!!", 1040},
+        {0, "ready", 840},      {1999, "ready", 840},   {2000, "GO!!!!", 840},
+        {2049, "GO!!!!", 840},  {2050, "GO!!!!", 940},  {2100, "GO!!!!", 1040},
         {4200, "GO!!!!", 5240}, {4249, "GO!!!!", 5240},
     };
     int now = 0;
@@ -134,9 +134,9 @@ TEST_F(TypingGame, AtThreeHundredALetterThatGetsThroughEndsTheGame)
     EXPECT_EQ(state(), behind);
     EXPECT_NE(caption(desk->timer), time);
     const bool anyTimer = gui([this] {
-        for (const tk::Timer* t : {&game->ready, &game->go, &game->speed1, &game->speed2,
-                                   &game->speed3, &game->Timer1, &game->Timer2, &game->Timer3,
-                                   &game->sc})
+        for (const tk::Timer* t :
+             {&game->ready, &game->go, &game->speed1, &game->speed2, &game->speed3, &game->Timer1,
+              &game->Timer2, &game->Timer3, &game->sc})
             if (t->Enabled())
                 return true;
         return false;

@@ -10,14 +10,12 @@ using namespace driver;
 namespace typing {
 
 const Key keys[26] = {
-    {'Q', 1, 1, Qt::Key_Q}, {'W', 1, 2, Qt::Key_W}, {'E', 1, 3, Qt::Key_E},
-    {'R', 1, 4, Qt::Key_R}, {'T', 1, 5, Qt::Key_T}, {'Y', 1, 6, Qt::Key_Y},
-    {'U', 1, 7, Qt::Key_U}, {'I', 1, 8, Qt::Key_I}, {'O', 1, 9, Qt::Key_O},
-    {'P', 1, 10, Qt::Key_P}, {'A', 2, 1, Qt::Key_A}, {'S', 2, 2, Qt::Key_S},
-    {'D', 2, 3, Qt::Key_D}, {'F', 2, 4, Qt::Key_F}, {'G', 2, 5, Qt::Key_G},
-    {'H', 2, 6, Qt::Key_H}, {'J', 2, 7, Qt::Key_J}, {'K', 2, 8, Qt::Key_K},
-    {'L', 2, 9, Qt::Key_L}, {'Z', 3, 1, Qt::Key_Z}, {'X', 3, 2, Qt::Key_X},
-    {'C', 3, 3, Qt::Key_C}, {'V', 3, 4, Qt::Key_V}, {'B', 3, 5, Qt::Key_B},
+    {'Q', 1, 1, Qt::Key_Q}, {'W', 1, 2, Qt::Key_W},  {'E', 1, 3, Qt::Key_E}, {'R', 1, 4, Qt::Key_R},
+    {'T', 1, 5, Qt::Key_T}, {'Y', 1, 6, Qt::Key_Y},  {'U', 1, 7, Qt::Key_U}, {'I', 1, 8, Qt::Key_I},
+    {'O', 1, 9, Qt::Key_O}, {'P', 1, 10, Qt::Key_P}, {'A', 2, 1, Qt::Key_A}, {'S', 2, 2, Qt::Key_S},
+    {'D', 2, 3, Qt::Key_D}, {'F', 2, 4, Qt::Key_F},  {'G', 2, 5, Qt::Key_G}, {'H', 2, 6, Qt::Key_H},
+    {'J', 2, 7, Qt::Key_J}, {'K', 2, 8, Qt::Key_K},  {'L', 2, 9, Qt::Key_L}, {'Z', 3, 1, Qt::Key_Z},
+    {'X', 3, 2, Qt::Key_X}, {'C', 3, 3, Qt::Key_C},  {'V', 3, 4, Qt::Key_V}, {'B', 3, 5, Qt::Key_B},
     {'N', 3, 6, Qt::Key_N}, {'M', 3, 7, Qt::Key_M},
 };
 

@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QWindow>
-
 #include <ostream>
 
 // Colours in failure messages as a person reads them.

@@ -1,7 +1,6 @@
 #include "game.h"
 
 #include <QGuiApplication>
-
 #include <random>
 
 using namespace driver;
@@ -18,8 +17,7 @@ struct Press {
 
 class TypingInput : public Player {
 protected:
-    Press press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
-                bool autoRepeat)
+    Press press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat)
     {
         return gui([=, this] {
             Press p{stateOf(*game), {}};

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
-
 #include <set>
 
 using namespace driver;
@@ -23,7 +22,6 @@ QImage onBlack(const QString& path)
     painter.drawImage(0, 0, picture);
     return expected;
 }
-
 
 TEST_F(TypingLanes, ThePlayWindowIsBlackAtItsPlaceWithTheMagentaTAndNoCloseBox)
 {
@@ -63,24 +61,78 @@ TEST_F(TypingLanes, TheLabelsStandWhereTheLayoutPutsThemInTheirFontsAndColours)
     };
     const QColor white(255, 255, 255);
     const Place places[] = {
-        {&game->title, "TYPING GAME!!!", {208, 8, 201, 25}, "Noto Sans CJK JP", 15.75, white,
-         true, tk::Align::Left},
-        {&game->start, "ready", {272, 56, 89, 41}, "Noto Sans CJK JP", 20.25, white, true,
+        {&game->title,
+         "TYPING GAME!!!",
+         {208, 8, 201, 25},
+         "Noto Sans CJK JP",
+         15.75,
+         white,
+         true,
          tk::Align::Left},
-        {&game->PS, "休憩中", {296, 160, 81, 33}, "Noto Serif CJK JP", 18, white, false,
+        {&game->start,
+         "ready",
+         {272, 56, 89, 41},
+         "Noto Sans CJK JP",
+         20.25,
+         white,
+         true,
          tk::Align::Left},
-        {&game->Label3, "LEVEL", {344, 328, 97, 33}, "Noto Sans CJK JP", 20.25,
-         QColor(192, 192, 255), true, tk::Align::Left},
-        {&game->level, "1", {440, 336, 65, 33}, "Noto Sans CJK JP", 20.25, QColor(255, 255, 192),
-         true, tk::Align::Right},
-        {&game->Label1, "SCORE", {40, 376, 129, 41}, "Noto Sans CJK JP", 24, white, true,
+        {&game->PS,
+         "休憩中",
+         {296, 160, 81, 33},
+         "Noto Serif CJK JP",
+         18,
+         white,
+         false,
          tk::Align::Left},
-        {&game->score, "100", {192, 376, 105, 41}, "Noto Sans CJK JP", 24, QColor(255, 192, 192),
-         true, tk::Align::Right},
-        {&game->Label2, "PAUSE", {328, 400, 81, 25}, "Noto Sans CJK JP", 15.75,
-         QColor(255, 255, 192), true, tk::Align::Left},
-        {&game->Label5, "END GAME", {424, 400, 129, 25}, "Noto Sans CJK JP", 15.75,
-         QColor(255, 192, 192), true, tk::Align::Left},
+        {&game->Label3,
+         "LEVEL",
+         {344, 328, 97, 33},
+         "Noto Sans CJK JP",
+         20.25,
+         QColor(192, 192, 255),
+         true,
+         tk::Align::Left},
+        {&game->level,
+         "1",
+         {440, 336, 65, 33},
+         "Noto Sans CJK JP",
+         20.25,
+         QColor(255, 255, 192),
+         true,
+         tk::Align::Right},
+        {&game->Label1,
+         "SCORE",
+         {40, 376, 129, 41},
+         "Noto Sans CJK JP",
+         24,
+         white,
+         true,
+         tk::Align::Left},
+        {&game->score,
+         "100",
+         {192, 376, 105, 41},
+         "Noto Sans CJK JP",
+         24,
+         QColor(255, 192, 192),
+         true,
+         tk::Align::Right},
+        {&game->Label2,
+         "PAUSE",
+         {328, 400, 81, 25},
+         "Noto Sans CJK JP",
+         15.75,
+         QColor(255, 255, 192),
+         true,
+         tk::Align::Left},
+        {&game->Label5,
+         "END GAME",
+         {424, 400, 129, 25},
+         "Noto Sans CJK JP",
+         15.75,
+         QColor(255, 192, 192),
+         true,
+         tk::Align::Left},
     };
     const QImage shot = grab(game);
     for (const Place& p : places) {
@@ -125,13 +177,13 @@ TEST_F(TypingLanes, TheLinesAreDrawnInTheirColours)
         QPoint at; // a pixel of the line that no text covers
         QColor colour;
     } lines[] = {
-        {"Line1", {20, 40}, {255, 192, 192}},  {"Line2", {20, 120}, {192, 255, 192}},
-        {"Line3", {20, 136}, {192, 192, 255}}, {"Line4", {20, 216}, {255, 192, 255}},
-        {"Line5", {20, 232}, {255, 224, 192}}, {"Line6", {20, 312}, {192, 255, 255}},
-        {"Line15", {88, 200}, {255, 255, 255}}, {"Line13", {508, 336}, {192, 255, 192}},
+        {"Line1", {20, 40}, {255, 192, 192}},    {"Line2", {20, 120}, {192, 255, 192}},
+        {"Line3", {20, 136}, {192, 192, 255}},   {"Line4", {20, 216}, {255, 192, 255}},
+        {"Line5", {20, 232}, {255, 224, 192}},   {"Line6", {20, 312}, {192, 255, 255}},
+        {"Line15", {88, 200}, {255, 255, 255}},  {"Line13", {508, 336}, {192, 255, 192}},
         {"Line12", {508, 360}, {255, 224, 192}}, {"Line11", {344, 358}, {255, 192, 192}},
         {"Line14", {512, 350}, {255, 255, 255}}, {"Line8", {35, 384}, {255, 192, 192}},
-        {"Line9", {35, 416}, {192, 192, 255}}, {"Line7", {32, 400}, {255, 255, 255}},
+        {"Line9", {35, 416}, {192, 192, 255}},   {"Line7", {32, 400}, {255, 255, 255}},
         {"Line10", {304, 400}, {255, 192, 255}}, {"Line17", {10, 432}, {255, 128, 255}},
     };
     const QImage shot = grab(game);
@@ -174,10 +226,10 @@ TEST_F(TypingLanes, AtLoadTheLanesAreEmptyTheCountersZeroAndTheMarkerShown)
         int interval;
         bool enabled;
     } timers[] = {
-        {"ready", &game->ready, 2000, true},  {"go", &game->go, 50, false},
+        {"ready", &game->ready, 2000, true},   {"go", &game->go, 50, false},
         {"speed1", &game->speed1, 400, false}, {"speed2", &game->speed2, 380, false},
         {"speed3", &game->speed3, 450, false}, {"Timer1", &game->Timer1, 10, true},
-        {"Timer2", &game->Timer2, 10, true},  {"Timer3", &game->Timer3, 10, true},
+        {"Timer2", &game->Timer2, 10, true},   {"Timer3", &game->Timer3, 10, true},
         {"sc", &game->sc, 10, true},
     };
     for (const auto& t : timers) {
@@ -251,8 +303,7 @@ TEST_F(TypingLanes, EveryLetterScoresInItsLaneAndShowsItsOwnPicture)
             advance(10);
             const State before = state();
             const Key& current = keyOf(lane, before.counter[lane - 1]);
-            ASSERT_TRUE(shows(gui([&] { return obj(lane).Picture(); }), current))
-                << current.letter;
+            ASSERT_TRUE(shows(gui([&] { return obj(lane).Picture(); }), current)) << current.letter;
             // The lane's other letters change nothing.
             for (const Key& k : keys) {
                 if (k.lane == lane && k.number != current.number) {
@@ -307,16 +358,16 @@ TEST_F(TypingLanes, WrongKeysAndOtherLanesLettersChangeNothing)
         Qt::KeyboardModifiers modifiers;
         const char* text;
     } wrong[] = {
-        {Qt::Key_W, Qt::NoModifier, "w"},       {Qt::Key_P, Qt::NoModifier, "p"},
-        {Qt::Key_S, Qt::NoModifier, "s"},       {Qt::Key_L, Qt::ShiftModifier, "L"},
-        {Qt::Key_X, Qt::NoModifier, "x"},       {Qt::Key_M, Qt::NoModifier, "m"},
-        {Qt::Key_1, Qt::NoModifier, "1"},       {Qt::Key_1, Qt::KeypadModifier, "1"},
-        {Qt::Key_Space, Qt::NoModifier, " "},   {Qt::Key_Return, Qt::NoModifier, "\r"},
-        {Qt::Key_Escape, Qt::NoModifier, ""},   {Qt::Key_Tab, Qt::NoModifier, "\t"},
-        {Qt::Key_Backspace, Qt::NoModifier, ""}, {Qt::Key_F1, Qt::NoModifier, ""},
-        {Qt::Key_Shift, Qt::ShiftModifier, ""}, {Qt::Key_CapsLock, Qt::NoModifier, ""},
+        {Qt::Key_W, Qt::NoModifier, "w"},         {Qt::Key_P, Qt::NoModifier, "p"},
+        {Qt::Key_S, Qt::NoModifier, "s"},         {Qt::Key_L, Qt::ShiftModifier, "L"},
+        {Qt::Key_X, Qt::NoModifier, "x"},         {Qt::Key_M, Qt::NoModifier, "m"},
+        {Qt::Key_1, Qt::NoModifier, "1"},         {Qt::Key_1, Qt::KeypadModifier, "1"},
+        {Qt::Key_Space, Qt::NoModifier, " "},     {Qt::Key_Return, Qt::NoModifier, "\r"},
+        {Qt::Key_Escape, Qt::NoModifier, ""},     {Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {Qt::Key_Backspace, Qt::NoModifier, ""},  {Qt::Key_F1, Qt::NoModifier, ""},
+        {Qt::Key_Shift, Qt::ShiftModifier, ""},   {Qt::Key_CapsLock, Qt::NoModifier, ""},
         {Qt::Key_Semicolon, Qt::NoModifier, ";"}, {Qt::Key_Left, Qt::NoModifier, ""},
-        {Qt::Key_Delete, Qt::NoModifier, ""},   {Qt::Key_unknown, Qt::NoModifier, "q"},
+        {Qt::Key_Delete, Qt::NoModifier, ""},     {Qt::Key_unknown, Qt::NoModifier, "q"},
         {Qt::Key_Agrave, Qt::NoModifier, "à"},
     };
     for (const auto& w : wrong) {

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFont>
 #include <QPainter>
-
 #include <array>
 
 using namespace typing;
@@ -217,8 +216,8 @@ TEST(TypingPictures, EachPictureIsRecognisablyItsOwnLetter)
     for (int i = 0; i < 26; ++i)
         references[i] = referenceLetter(char('a' + i));
     for (const auto& s : sizes) {
-        const Mask shown = maskOf(QImage(letterPath(s.letter)).convertToFormat(QImage::Format_ARGB32),
-                                  opaque);
+        const Mask shown =
+            maskOf(QImage(letterPath(s.letter)).convertToFormat(QImage::Format_ARGB32), opaque);
         int best = -1;
         double bestOverlap = 0;
         for (int i = 0; i < 26; ++i) {

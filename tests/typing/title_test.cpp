@@ -82,11 +82,23 @@ TEST_F(TypingTitle, TheLabelsStandWhereTheLayoutPutsThemInTheirFontsAndColours)
         QColor colour;
     };
     const Place places[] = {
-        {&title->Label1, "type game", {128, 24, 281, 81}, "Liberation Sans Narrow", 48,
+        {&title->Label1,
+         "type game",
+         {128, 24, 281, 81},
+         "Liberation Sans Narrow",
+         48,
          QColor(192, 192, 255)},
-        {&title->Label2, "TYPE GAME", {192, 136, 185, 33}, "Noto Sans CJK JP", 20.25,
+        {&title->Label2,
+         "TYPE GAME",
+         {192, 136, 185, 33},
+         "Noto Sans CJK JP",
+         20.25,
          QColor(255, 192, 255)},
-        {&title->Label4, "END TYPE", {200, 208, 161, 33}, "Noto Sans CJK JP", 20.25,
+        {&title->Label4,
+         "END TYPE",
+         {200, 208, 161, 33},
+         "Noto Sans CJK JP",
+         20.25,
          QColor(255, 255, 255)},
     };
     const QImage shot = grab(title);
@@ -135,9 +147,8 @@ TEST_F(TypingTitle, TheTitleSwingsThreeTicksRightFirstThenFourteenEachWay)
         int ms; // since the window loaded
         double left;
     } swing[] = {
-        {0, 1920},   {199, 1920}, {200, 2090}, {400, 2260},  {600, 2430},  {800, 2260},
-        {3200, 220}, {3400, 50},  {3600, 220}, {6200, 2430}, {6400, 2260}, {9000, 50},
-        {9200, 220},
+        {0, 1920},  {199, 1920}, {200, 2090},  {400, 2260},  {600, 2430}, {800, 2260}, {3200, 220},
+        {3400, 50}, {3600, 220}, {6200, 2430}, {6400, 2260}, {9000, 50},  {9200, 220},
     };
     int now = 0;
     for (const auto& s : swing) {
