@@ -40,12 +40,10 @@ QRgb toRgb(Color color)
     return toQColor(color).rgb();
 }
 
-// The pixels near a segment, as a chain of small rectangles rather than one
-// bounding box, so that a long diagonal repaints only its own band. The
-// segment is first clipped to the image, so far-off ends cost nothing.
-void addSegment(QRegion& region, QPointF a, QPointF b, int margin, const QRect& bounds)
+// Clips the segment from a to b to a box (Liang-Barsky); false when none of
+// it lies inside.
+bool clipSegment(QPointF a, QPointF b, const QRectF& box, QPointF& from, QPointF& to)
 {
-    const QRectF box = QRectF(bounds).adjusted(-margin, -margin, margin, margin);
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
     double t0 = 0;
@@ -67,9 +65,22 @@ void addSegment(QRegion& region, QPointF a, QPointF b, int margin, const QRect& 
     };
     if (!clip(-dx, a.x() - box.left()) || !clip(dx, box.right() - a.x()) ||
         !clip(-dy, a.y() - box.top()) || !clip(dy, box.bottom() - a.y()))
+        return false;
+    from = a + (b - a) * t0;
+    to = a + (b - a) * t1;
+    return true;
+}
+
+// The pixels near a segment, as a chain of small rectangles rather than one
+// bounding box, so that a long diagonal repaints only its own band. The
+// segment is first clipped to the image, so far-off ends cost nothing.
+void addSegment(QRegion& region, QPointF a, QPointF b, int margin, const QRect& bounds)
+{
+    const QRectF box = QRectF(bounds).adjusted(-margin, -margin, margin, margin);
+    QPointF p;
+    QPointF q;
+    if (!clipSegment(a, b, box, p, q))
         return;
-    const QPointF p = a + (b - a) * t0;
-    const QPointF q = a + (b - a) * t1;
     const double length = std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y()));
     const int pieces = std::max(1, static_cast<int>(std::ceil(length / 32)));
     for (int i = 0; i < pieces; ++i) {
@@ -387,32 +398,14 @@ void thinLine(Rows& rows, QPoint a, QPoint b, const QRect& bounds, QRgb color)
     // Clip the ideal segment to the image grown by a pixel (Liang-Barsky),
     // so that far ends cost nothing; both drawings of a shape clip alike.
     const QRectF box = QRectF(bounds).adjusted(-1, -1, 1, 1);
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    double t0 = 0;
-    double t1 = 1;
-    auto clip = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double r = q / p;
-        if (p < 0) {
-            if (r > t1)
-                return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0)
-                return false;
-            t1 = std::min(t1, r);
-        }
-        return true;
-    };
-    if (!clip(-dx, a.x() - box.left()) || !clip(dx, box.right() - a.x()) ||
-        !clip(-dy, a.y() - box.top()) || !clip(dy, box.bottom() - a.y()))
+    QPointF from;
+    QPointF to;
+    if (!clipSegment(a, b, box, from, to))
         return;
-    int x = static_cast<int>(std::lround(a.x() + dx * t0));
-    int y = static_cast<int>(std::lround(a.y() + dy * t0));
-    const int xEnd = static_cast<int>(std::lround(a.x() + dx * t1));
-    const int yEnd = static_cast<int>(std::lround(a.y() + dy * t1));
+    int x = static_cast<int>(std::lround(from.x()));
+    int y = static_cast<int>(std::lround(from.y()));
+    const int xEnd = static_cast<int>(std::lround(to.x()));
+    const int yEnd = static_cast<int>(std::lround(to.y()));
     const int stepX = x < xEnd ? 1 : -1;
     const int stepY = y < yEnd ? 1 : -1;
     const int ex = std::abs(xEnd - x);
