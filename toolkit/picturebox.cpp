@@ -98,20 +98,19 @@ void addSegment(QRegion& region, QPointF a, QPointF b, int margin, const QRect& 
 
 class PictureBox::View : public QWidget {
 public:
+    // The box is not built yet: nothing here may send an event, which
+    // would reach the box too early.
     View(QWidget* parent, PictureBox& box)
         : QWidget(parent)
         , box_(box)
     {
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
     bool event(QEvent* event) override
     {
-        const int b = box_.border();
-        if (b && isMouseEvent(event)) {
+        if (isMouseEvent(event) && box_.border()) {
+            const int b = box_.border();
             // Positions count from the inner area, inside the border.
             auto* mouse = static_cast<QMouseEvent*>(event);
             QMouseEvent inner(mouse->type(), mouse->position() - QPointF(b, b),
@@ -171,6 +170,9 @@ PictureBox::PictureBox(QWidget* parent, const Design& design, const PictureDesig
     , backColor_(design.backColor)
     , foreColor_(design.foreColor)
 {
+    widget_->setMouseTracking(true);
+    widget_->setFocusPolicy(Qt::StrongFocus);
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent);
     // The design size becomes whole pixels too, and the image gets it.
     Move(left_, top_, width_, height_);
     if (!design.picture.isEmpty())
