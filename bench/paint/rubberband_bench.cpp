@@ -83,16 +83,3 @@ BENCHMARK(RubberBandMove)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tk::startToolkit();
-    // Unloading the last window ends the program; here it only closes it.
-    tk::Form::setEndHandler([] {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

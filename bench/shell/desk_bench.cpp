@@ -37,6 +37,7 @@ protected:
 
 Desk& openDesk()
 {
+    tk::clock::useVirtual(); // before any timer exists
     Desk& desk = tk::Form::get<Desk>();
     desk.Show(tk::Modality::Modeless);
     tk::clock::advance(2000);
@@ -107,16 +108,4 @@ void operator delete(void* p) noexcept
 void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
-}
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tk::startToolkit();
-    tk::clock::useVirtual();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -115,17 +115,3 @@ void IronManLaneTimers(benchmark::State& state)
 BENCHMARK(IronManLaneTimers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tk::startToolkit();
-    // Unloading the last window would end the process before the report.
-    tk::Form::setEndHandler([] {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,21 @@
+// The main of the benchmarks that open the program's windows in process:
+// the offscreen platform and the toolkit, as in the program, except that
+// unloading the last window only closes it, so that the report comes.
+
+#include "toolkit/form.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tk::startToolkit();
+    tk::Form::setEndHandler([] {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
