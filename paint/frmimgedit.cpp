@@ -31,6 +31,10 @@ FrmImgEdit::FrmImgEdit()
 {
     hsbCanvas.onChange = [this] { hsbCanvas_Change(); };
     vsbCanvas.onChange = [this] { vsbCanvas_Change(); };
+    // Any menu that opens ends a gesture under way first: the release may
+    // go to the menu, and the preview must not stay in the picture.
+    for (tk::Menu* menu : {&mnuFile, &mnuEdit, &mnuDraw, &mnuOption})
+        menu->onClick = [this] { EndGesture(); };
     mnuFileExit.onClick = [this] { mnuFileExit_Click(); };
     mnuDrawTool.onClick = [this](int index) { mnuDrawTool_Click(index); };
     mnuDrawFill.onClick = [this] { mnuDrawFill_Click(); };
@@ -388,6 +392,12 @@ void FrmImgEdit::PourColor(float x, float y)
 {
     picCanvas.setFillStyle(tk::FillStyle::Solid);
     picCanvas.setFillColor(mlngColor);
+    // Off the canvas nothing is poured; truncation would bring small
+    // negative positions onto pixel 0.
+    if (x < 0 || y < 0) {
+        picCanvas.setFillStyle(tk::FillStyle::Transparent);
+        return;
+    }
     // The colour to replace is read at the very pixel where the fill starts.
     const int32_t px = TwipToPixelX(wholeTwips(x));
     const int32_t py = TwipToPixelY(wholeTwips(y));

@@ -364,12 +364,21 @@ void Form::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         const bool enter = key != Qt::Key_Escape;
+        auto buttonOf = [](QWidget* view) {
+            return qobject_cast<QAbstractButton*>(view)
+                       ? static_cast<CommandButton*>(view->property("tkControl").value<void*>())
+                       : nullptr;
+        };
+        // Enter presses the button that has the focus, else the default one.
+        if (CommandButton* focused = enter ? buttonOf(focusWidget()) : nullptr) {
+            focused->click();
+            return;
+        }
         for (QAbstractButton* view : findChildren<QAbstractButton*>()) {
-            auto* button = static_cast<CommandButton*>(view->property("tkControl").value<void*>());
+            CommandButton* button = buttonOf(view);
             if (!button || !view->isVisible() || !view->isEnabled())
                 continue;
             if (enter ? button->isDefault() : button->isCancel()) {
-                view->setFocus(Qt::OtherFocusReason);
                 button->click();
                 return;
             }

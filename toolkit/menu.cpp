@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 namespace tk {
 
@@ -88,10 +89,29 @@ double MenuBar::ScaleHeight() const
     return pixelsToTwipsY(area_->height());
 }
 
+namespace {
+
+// A popup menu's items react to the left button only; Qt would also take
+// the release of the right one.
+class LeftButtonOnly : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    }
+};
+
+} // namespace
+
 void MenuBar::PopupMenu(Menu& menu, double x, double y)
 {
     const QPoint at(twipsToPixelsX(x), twipsToPixelsY(y));
+    LeftButtonOnly filter;
+    menu.menu()->installEventFilter(&filter);
     menu.menu()->exec(area_->mapToGlobal(at));
+    menu.menu()->removeEventFilter(&filter);
 }
 
 Menu::Menu(MenuBar& bar, const MenuDesign& design)

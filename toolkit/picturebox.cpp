@@ -386,8 +386,9 @@ void runUnion(Rows& rows, int y, Span* spans, int count, QRgb color)
     }
     for (int i = 0; i < count;) {
         Span merged = spans[i++];
-        // Spans closer than a pixel would share one: merge them.
-        while (i < count && spans[i].from <= merged.to + 1)
+        // Only spans that meet can share a pixel centre; a gap between two
+        // spans, however narrow, stays unpainted.
+        while (i < count && spans[i].from <= merged.to)
             merged.to = std::max(merged.to, spans[i++].to);
         rows.run(y, merged.from, merged.to, color);
     }

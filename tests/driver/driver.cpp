@@ -484,7 +484,7 @@ QStringList popupCaptions()
     });
 }
 
-void clickPopupItem(const QString& caption)
+void clickPopupItem(const QString& caption, Qt::MouseButton button)
 {
     struct Target {
         QMenu* menu = nullptr;
@@ -503,7 +503,7 @@ void clickPopupItem(const QString& caption)
         ADD_FAILURE() << "no open menu has the item " << caption.toStdString();
         return;
     }
-    click(target.menu, Qt::LeftButton, target.at);
+    click(target.menu, button, target.at);
 }
 
 bool colorDialogShown()

@@ -117,7 +117,7 @@ bool popupShown();
 QRect popupGeometry();
 QStringList popupCaptions();
 // Clicks an item of the popup menu on top.
-void clickPopupItem(const QString& caption);
+void clickPopupItem(const QString& caption, Qt::MouseButton button = Qt::LeftButton);
 
 // The colour dialog on top: picks a colour and clicks OK, or clicks Cancel.
 bool colorDialogShown();

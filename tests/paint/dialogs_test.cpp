@@ -210,6 +210,12 @@ TEST_F(Dialogs, TheSizeDialogEndsByOkOrEnterAndByCancelEscOrAClose)
         {"OK", [](Dialogs& t) { click(&t.n->cmdOk); }, true},
         {"Enter", [](Dialogs&) { key(Qt::Key_Return); }, true},
         {"Cancel", [](Dialogs& t) { click(&t.n->cmdCancel); }, false},
+        {"Enter with the focus on Cancel",
+         [](Dialogs& t) {
+             act([b = t.n->cmdCancel.widget()] { b->setFocus(Qt::TabFocusReason); });
+             key(Qt::Key_Return);
+         },
+         false},
         {"Esc", [](Dialogs&) { key(Qt::Key_Escape); }, false},
         {"a close request", [](Dialogs& t) { requestClose(t.n); }, false},
     };

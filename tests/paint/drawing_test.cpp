@@ -274,6 +274,33 @@ TEST_F(Drawing, ACircleOfRadius500TwipsAroundThePressPoint)
     EXPECT_EQ(bottom, centre.y() + 33);
 }
 
+// Two edges one pixel apart keep the pixel between them, for the final
+// outline and for the rubber band alike.
+TEST_F(Drawing, ANarrowOutlineRectangleKeepsItsInside)
+{
+    chooseColor(red);
+    for (int tool : {2, 4}) {
+        SCOPED_TRACE(toolCaptions[tool].toStdString());
+        act([w = f] { w->picCanvas.Cls(); });
+        chooseTool(tool);
+        const QPoint from(40, 40);
+        const QPoint to(42, 46);
+        pressAt(from);
+        moveTo(to);
+        const QImage band = image();
+        EXPECT_NE(band.pixel(40, 43), white);
+        EXPECT_EQ(band.pixel(41, 43), white);
+        EXPECT_NE(band.pixel(42, 43), white);
+        releaseAt(to);
+        if (tool == 2) {
+            const QImage after = image();
+            EXPECT_EQ(after.pixel(40, 43), red);
+            EXPECT_EQ(after.pixel(41, 43), white);
+            EXPECT_EQ(after.pixel(42, 43), red);
+        }
+    }
+}
+
 TEST_F(Drawing, RectanglesAndCirclesAreFilledWithTheDrawingColourWhenTheFillIsOn)
 {
     struct Case {
@@ -396,6 +423,10 @@ TEST_F(Drawing, TheRightButtonMenuAppearsAtThePointerAndChoosesATool)
              << "塗りつぶし(&F)";
     EXPECT_EQ(popupCaptions(), expected);
 
+    // Its items react to the left button only.
+    clickPopupItem(toolCaptions[2], Qt::RightButton);
+    EXPECT_TRUE(popupShown());
+    EXPECT_EQ(read(&FrmImgEdit::mintTool), 0);
     clickPopupItem(toolCaptions[3]);
     EXPECT_FALSE(popupShown());
     releaseAt(at, Qt::RightButton);
@@ -432,6 +463,21 @@ TEST_F(Drawing, AnInterruptedGestureLeavesNoPreviewAndWaitsForNoRelease)
              cancelColor();
          }},
         {"the pen picker (F6), answered with the first chip", [](Drawing& t) { t.choosePen(1); }},
+        {"a menu of the bar opened by its key, the button released in it, and closed",
+         [](Drawing& t) {
+             key(Qt::Key_M, Qt::AltModifier);
+             EXPECT_TRUE(popupShown());
+             t.releaseAt(D);
+             key(Qt::Key_Escape);
+             key(Qt::Key_Escape);
+         }},
+        {"the file menu opened by its key and closed",
+         [](Drawing&) {
+             key(Qt::Key_F, Qt::AltModifier);
+             EXPECT_TRUE(popupShown());
+             key(Qt::Key_Escape);
+             key(Qt::Key_Escape);
+         }},
         {"the right-button menu, closed with Esc",
          [](Drawing& t) {
              t.pressAt(QPoint(300, 300), Qt::RightButton);
