@@ -112,6 +112,33 @@ TEST_F(Drawing, EachToolPressedMovedAndReleased)
     }
 }
 
+// On a canvas split by a black line, so that a stroke would show: the drag
+// changes the canvas by the pour alone, and the release raises the flag.
+TEST_F(Drawing, APourDraggedChangesOnlyByThePourAndRaisesTheFlagAtTheRelease)
+{
+    chooseColor(red);
+    chooseTool(5);
+    act([w = f] {
+        w->picCanvas.Cls();
+        w->picCanvas.setDrawWidth(1);
+        const double x = 150 * 15;
+        w->picCanvas.Line(x, 0, x, w->picCanvas.Height(), tk::Black);
+    });
+    const QImage before = image();
+    pressAt(A);
+    act([w = f] { w->mblnModified = false; });
+    for (QPoint at : {B, C, QPoint(300, 200)})
+        moveTo(at);
+    EXPECT_FALSE(read(&FrmImgEdit::mblnModified));
+    releaseAt(D);
+    EXPECT_TRUE(read(&FrmImgEdit::mblnModified));
+    QImage expected = before;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < 150; ++x)
+            expected.setPixel(x, y, red);
+    EXPECT_EQ(image(), expected);
+}
+
 TEST_F(Drawing, ADraggedLineShowsItsPreviewsAndLeavesOnlyTheFinalLine)
 {
     // A coloured ground, so that a trace of the XOR previews would show.
