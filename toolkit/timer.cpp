@@ -117,7 +117,9 @@ struct Scheduler {
             armedFor = -1;
             return;
         }
-        if (wake->isActive() && armedFor == earliest)
+        // Inside a handler's nested loop the wake must be armed afresh: Qt
+        // does not fire a timer again while its own timeout is running.
+        if (wake->isActive() && armedFor == earliest && firing.empty())
             return;
         // The wake repeats at the delay it was armed with: with the desk's
         // 10-ms timers that is their period, and it need not be armed again

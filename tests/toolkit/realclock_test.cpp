@@ -26,6 +26,16 @@ public:
     tk::Timer slow{this, 50, false};
 };
 
+class Window2 : public tk::Form {
+public:
+    static constexpr char Name[] = "window2";
+    Window2()
+        : Form(Name, {.caption = "Window2", .width = 3000, .height = 2000})
+    {
+    }
+    tk::Timer ticker{this, 10, false};
+};
+
 // Runs the event loop for a while of real time.
 void runFor(int milliseconds)
 {
@@ -72,6 +82,38 @@ TEST(RealClock, TimersKeepFiringInsideANestedLoop)
     const int before = fast;
     runFor(120); // inside the nested loop now
     EXPECT_GE(fast - before, 5);
+    window.Unload();
+}
+
+// The case of a message box opened from a poll: the opener ticks in the
+// same wake as other timers of its period.
+TEST(RealClock, TimersKeepFiringInsideALoopOpenedFromATickOfTheSamePeriod)
+{
+    Window& window = tk::Form::get<Window>();
+    Window2& other = tk::Form::get<Window2>();
+    int fast = 0;
+    int others = 0;
+    bool opened = false;
+    window.fast.onTimer = [&] { ++fast; };
+    other.ticker.onTimer = [&] { ++others; };
+    window.slow.setInterval(10);
+    window.slow.onTimer = [&] {
+        if (!opened) {
+            opened = true;
+            runFor(300);
+        }
+    };
+    window.fast.setEnabled(true);
+    other.ticker.setEnabled(true);
+    window.slow.setEnabled(true);
+    runFor(5);
+    const int fastBefore = fast;
+    const int othersBefore = others;
+    runFor(200);
+    EXPECT_TRUE(opened);
+    EXPECT_GE(fast - fastBefore, 5);
+    EXPECT_GE(others - othersBefore, 5);
+    other.Unload();
     window.Unload();
 }
 
