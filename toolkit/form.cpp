@@ -3,6 +3,7 @@
 #include "commandbutton.h"
 #include "control.h"
 #include "fonts.h"
+#include "taskbar.h"
 #include "timer.h"
 #include "units.h"
 
@@ -80,7 +81,9 @@ protected:
 
 Qt::WindowFlags flagsOf(const FormDesign& d)
 {
-    Qt::WindowFlags flags = d.showInTaskbar ? Qt::Window : Qt::Tool;
+    // Out of the task bar a window is still a plain window or dialog:
+    // present() asks the window manager for the rest.
+    Qt::WindowFlags flags = d.border == Border::FixedDialog ? Qt::Dialog : Qt::Window;
     if (d.border == Border::None)
         return flags | Qt::FramelessWindowHint;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -158,6 +161,8 @@ void Form::placeClientArea(double left, double top, double width, double height)
 
 void Form::present()
 {
+    if (!design_.showInTaskbar && !isVisible())
+        keepOutOfTaskbar(this);
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {

@@ -35,6 +35,13 @@ desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n
 sleep 0.2
 ! xdotool search --onlyvisible --name '^Welcome Kantel$' >/dev/null || fail "splash still shown"
 
+# Out of the task bar, yet a normal window that is no one's transient, so
+# that a window manager does not keep it above the tools.
+props=$(xprop -id "$desk" _NET_WM_STATE _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR)
+[[ "$props" == *"_NET_WM_STATE_SKIP_TASKBAR"* ]] || fail "desk in the task bar: $props"
+[[ "$props" != *"_NET_WM_WINDOW_TYPE_UTILITY"* ]] || fail "desk is a utility window: $props"
+[[ "$props" == *"WM_TRANSIENT_FOR:  not found"* ]] || fail "desk is a transient: $props"
+
 # The clock box changes from one second to the next.
 sleep 1.2
 import -window root -crop 89x25+136+560 "$tmp/clock1.png"

@@ -93,7 +93,7 @@ TEST_F(Launcher, TheSplashShowsForASecondAtItsPlaceThenTheDeskTakesOver)
     EXPECT_FALSE(ended());
 }
 
-TEST_F(Launcher, TheDeskIsBorderlessAndCoversTheWholeScreenOutOfTheTaskBar)
+TEST_F(Launcher, TheDeskIsABorderlessPlainWindowOverTheWholeScreen)
 {
     desk = openDesk();
     const auto [geometry, screen] = gui([this] {
@@ -102,7 +102,10 @@ TEST_F(Launcher, TheDeskIsBorderlessAndCoversTheWholeScreenOutOfTheTaskBar)
     EXPECT_EQ(geometry, screen);
     const Qt::WindowFlags flags = gui([this] { return desk->windowFlags(); });
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool); // not in the task bar
+    // A plain window: a utility window would be kept above the tools.
+    // Staying out of the task bar is asked of the window manager, which the
+    // end-to-end test on a real X server checks.
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
     EXPECT_EQ(gui([this] { return desk->WindowState(); }), tk::WindowState::Maximized);
     // White, with the clock's four lines in their colours.
     const QImage shot = grab(desk);
@@ -281,7 +284,7 @@ TEST_F(Launcher, ALeftPressOnTheBareBackgroundHidesAllThreeGroups)
     EXPECT_TRUE(menuShown());
 }
 
-TEST_F(Launcher, APressOnALabelOrALineIsNotAPressOnTheDesk)
+TEST_F(Launcher, APressOnALabelIsTheLabelsAndAPressOnALineTheDesks)
 {
     desk = openDesk();
     click(&desk->Command8);
