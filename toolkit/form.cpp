@@ -212,8 +212,12 @@ void Form::Show(Modality modality)
 void Form::Hide()
 {
     hide();
-    if (modalLoop_)
+    if (modalLoop_) {
+        // The loop returns once the handler under way has; a Show in that
+        // same handler must wait in a loop of its own.
         modalLoop_->quit();
+        modalLoop_ = nullptr;
+    }
 }
 
 bool Form::Unload()

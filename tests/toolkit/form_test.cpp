@@ -75,6 +75,8 @@ TEST_F(Forms, AModalWindowBlocksInputToTheOthersWhileTheirTimersFire)
         owner->Show(tk::Modality::Modeless);
         owner->onButton = [] { tk::Form::get<Closable>().Show(); };
     });
+    keyTo(owner, Qt::Key_A, Qt::NoModifier, "a"); // with nothing modal, it gets there
+    ASSERT_EQ(gui([=] { return owner->keys; }), 1);
     click(&owner->button);
     ASSERT_TRUE(onScreen(dialog));
     EXPECT_TRUE(gui([=] { return dialog->isModalShown(); }));
@@ -84,7 +86,7 @@ TEST_F(Forms, AModalWindowBlocksInputToTheOthersWhileTheirTimersFire)
     keyTo(owner, Qt::Key_A, Qt::NoModifier, "a");
     advance(1000);
     EXPECT_EQ(gui([=] { return owner->clicks; }), 1);
-    EXPECT_EQ(gui([=] { return owner->keys; }), 0);
+    EXPECT_EQ(gui([=] { return owner->keys; }), 1);
     EXPECT_EQ(gui([=] { return owner->ticks; }), ticksBefore + 10);
     // Blocked, not greyed: the owner's button looks as it did.
     EXPECT_TRUE(gui([=] { return owner->button.widget()->isEnabled(); }));

@@ -21,6 +21,7 @@ public:
                       .height = 3000,
                       .border = tk::Border::FixedSingle})
     {
+        setKeyPreview(true); // keys reach Form_KeyDown whatever has the focus
         button.onClick = [this] {
             ++clicks;
             if (onButton)
