@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tk {
 
@@ -424,11 +425,34 @@ void Form::changeEvent(QEvent* event)
         Form_Resize();
 }
 
+namespace {
+
+// The letter and digit keys by their place on the keyboard, as X11 numbers
+// them (evdev codes plus 8): the top row of digits, then the three rows of
+// letters.
+int physicalKeyCode(quint32 scanCode)
+{
+    static constexpr char rows[][14] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static constexpr quint32 firsts[] = {10, 24, 38, 52};
+    for (int row = 0; row < 4; ++row) {
+        const quint32 index = scanCode - firsts[row];
+        if (scanCode >= firsts[row] && index < std::strlen(rows[row]))
+            return rows[row][index];
+    }
+    return 0;
+}
+
+} // namespace
+
 int keyCode(const QKeyEvent* event)
 {
     const int key = event->key();
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return key;
+    // A layout without Latin letters (Cyrillic, Greek) still gives the key
+    // code of the letter key's place, as the classic toolkit does.
+    if (const int code = physicalKeyCode(event->nativeScanCode()))
+        return code;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
     switch (key) {

@@ -1,13 +1,34 @@
 #include "msgbox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace tk {
 
+namespace {
+
+// A Yes/No question has no way out but its two answers: Esc and the close
+// box do nothing, as Qt would otherwise take them for No.
+class AnswerRequired : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
+
 int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
+    AnswerRequired answerRequired;
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     title.isEmpty() ? applicationTitle() : title, text);
     switch (buttons) {
@@ -18,6 +39,7 @@ int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        box.installEventFilter(&answerRequired);
         break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

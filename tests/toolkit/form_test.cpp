@@ -2,7 +2,10 @@
 #include "tests/driver/driver.h"
 #include "toolkit/msgbox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace driver;
 
@@ -248,6 +251,52 @@ TEST_F(Forms, KeysReachTheWindowWithTheToolkitsKeyCodes)
         EXPECT_EQ(gui([=] { return window->shift; }), c.shift) << c.key;
         act([=] { window->Unload(); });
     }
+}
+
+// Letter keys count by their place on the keyboard when the layout has no
+// Latin letters: the X11 key numbers of a Cyrillic layout's keys.
+TEST(KeyCodes, ALayoutWithoutLatinLettersGivesTheLetterKeysPlace)
+{
+    struct Case {
+        int qtKey;
+        quint32 scanCode;
+        const char16_t* text;
+        int code;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, 38, u"a", 65},         // a Latin letter needs no place
+        {0x6ca, 24, u"й", 81},             // Cyrillic short i, on Q
+        {0x6c6, 38, u"ф", 65},             // ef, on A
+        {0x6d1, 58, u"ь", 77},             // soft sign, on M
+        {0x6d6, 47, u"ж", 0},              // zhe, on the semicolon: no letter
+        {Qt::Key_Ampersand, 10, u"&", 49}, // a French digit row: the place's 1
+        {Qt::Key_Minus, 20, u"-", 0},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.qtKey, Qt::NoModifier, c.scanCode, 0, 0,
+                              QString::fromUtf16(c.text));
+        EXPECT_EQ(tk::keyCode(&event), c.code) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST_F(Forms, AYesNoQuestionCanOnlyBeAnswered)
+{
+    Probe* owner = form<Probe>();
+    int result = 0;
+    act([=, &result] {
+        owner->Show(tk::Modality::Modeless);
+        owner->onButton = [&result] { result = tk::MsgBox("overwrite?", tk::Buttons::YesNo); };
+    });
+    click(&owner->button);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(boxShown());
+    act([] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->windowHandle()->close();
+    });
+    EXPECT_TRUE(boxShown());
+    answer(QMessageBox::No);
+    EXPECT_EQ(gui([&] { return result; }), 7);
 }
 
 TEST_F(Forms, MessageBoxesReturnTheAnswerAndCarryTheApplicationTitle)
