@@ -55,6 +55,9 @@ TEST_F(Dialogs, TheSizeDialogsLayout)
     EXPECT_EQ(gui([&] { return n->Caption(); }), "New");
     EXPECT_EQ(gui([&] { return QSizeF(n->ScaleWidth(), n->ScaleHeight()); }), QSizeF(4800, 1680));
     EXPECT_EQ(gui([&] { return n->minimumSize() == n->maximumSize(); }), true);
+    // No control box: no close or system menu button.
+    EXPECT_FALSE(gui([&] { return bool(n->windowFlags() & Qt::WindowCloseButtonHint); }));
+    EXPECT_FALSE(gui([&] { return bool(n->windowFlags() & Qt::WindowSystemMenuHint); }));
 
     struct ControlCase {
         const tk::Control* control;
@@ -77,6 +80,10 @@ TEST_F(Dialogs, TheSizeDialogsLayout)
                                     c.control->Height());
                   }),
                   c.place);
+        // And there on the screen, at 15 twips a pixel.
+        const QRectF pixels(c.place.x() / 15, c.place.y() / 15, c.place.width() / 15,
+                            c.place.height() / 15);
+        EXPECT_EQ(gui([&c] { return c.control->widget()->geometry(); }), pixels.toRect());
         EXPECT_TRUE(seen(c.control));
     }
     EXPECT_EQ(gui([&] { return n->lblInfo.Caption(); }), controls[0].caption);

@@ -176,9 +176,15 @@ TEST_F(Window, TheMenusHoldEveryItemWithItsCaptionAndAccessKey)
         EXPECT_FALSE(popupShown());
     }
     // Each menu opens by its access key too.
-    key(Qt::Key_O, Qt::AltModifier);
-    EXPECT_EQ(popupCaptions(), menus[3].items);
-    key(Qt::Key_Escape);
+    const Qt::Key accessKeys[] = {Qt::Key_F, Qt::Key_E, Qt::Key_M, Qt::Key_O};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(menus[i].menu.toStdString());
+        key(accessKeys[i], Qt::AltModifier);
+        EXPECT_EQ(popupCaptions(), menus[i].items);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(popupShown());
+    }
 
     // Check marks: the point tool, and no fill.
     for (int i = 0; i < 6; ++i)
