@@ -24,10 +24,12 @@ done
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
 if ! pactl info >/dev/null 2>&1; then
-  pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-    --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null
   trap 'pulseaudio --kill 2>/dev/null || true' EXIT
+  pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+    --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null ||
+    echo "warning: the sound server did not start; the player will find none" >&2
 fi
+pactl info >/dev/null 2>&1 && echo "sound server: $(pactl info | grep -m1 'Default Sink')"
 
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
