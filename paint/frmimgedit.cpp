@@ -194,27 +194,7 @@ void FrmImgEdit::picCanvas_MouseMove(int, int, double x, double y)
 {
     if (!mblnMouseDown)
         return;
-    const auto fx = static_cast<float>(x);
-    const auto fy = static_cast<float>(y);
-    switch (mintTool) {
-    case 0:
-        PointTool(fx, fy, Phase::Move);
-        break;
-    case 1:
-        LineTool(fx, fy, Phase::Move);
-        break;
-    case 2:
-        RectTool(fx, fy, Phase::Move);
-        break;
-    case 3:
-        CircleTool(fx, fy, Phase::Move);
-        break;
-    case 4:
-        SelectTool(fx, fy, Phase::Move);
-        break;
-    default:
-        break;
-    }
+    RunTool(static_cast<float>(x), static_cast<float>(y), Phase::Move);
     mblnMoved = true;
 }
 
@@ -225,27 +205,36 @@ void FrmImgEdit::picCanvas_MouseUp(int, int, double x, double y)
         return;
     }
     // Each shape ends at the last move's point, not at the release's.
-    const auto fx = static_cast<float>(x);
-    const auto fy = static_cast<float>(y);
+    RunTool(static_cast<float>(x), static_cast<float>(y), Phase::Release);
+    mblnMouseDown = false;
+    mblnMoved = false;
+    mblnModified = true;
+}
+
+// The tool routine of the current tool; the point tool has no release
+// step and the pour no routine at all.
+void FrmImgEdit::RunTool(float x, float y, Phase phase)
+{
     switch (mintTool) {
+    case 0:
+        if (phase == Phase::Move)
+            PointTool(x, y, phase);
+        break;
     case 1:
-        LineTool(fx, fy, Phase::Release);
+        LineTool(x, y, phase);
         break;
     case 2:
-        RectTool(fx, fy, Phase::Release);
+        RectTool(x, y, phase);
         break;
     case 3:
-        CircleTool(fx, fy, Phase::Release);
+        CircleTool(x, y, phase);
         break;
     case 4:
-        SelectTool(fx, fy, Phase::Release);
+        SelectTool(x, y, phase);
         break;
     default:
         break;
     }
-    mblnMouseDown = false;
-    mblnMoved = false;
-    mblnModified = true;
 }
 
 // A menu, a dialog or the right-button menu cuts a gesture short: its

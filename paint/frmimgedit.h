@@ -133,6 +133,7 @@ private:
                  tk::FillStyle fillStyle);
     void DrawCircle(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode,
                     tk::FillStyle fillStyle);
+    void RunTool(float x, float y, Phase phase);
     void PointTool(float x, float y, Phase phase);
     void LineTool(float x, float y, Phase phase);
     void RectTool(float x, float y, Phase phase);
