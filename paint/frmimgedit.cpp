@@ -1,7 +1,7 @@
 #include "frmimgedit.h"
 
 #include "frmpen.h"
-#include "toolkit/floodfill.h"
+#include "toolkit/platform/floodfill.h"
 #include "toolkit/units.h"
 
 #include <algorithm>

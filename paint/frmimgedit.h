@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/commondialog.h"
+#include "toolkit/platform/commondialog.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
 #include "toolkit/picturebox.h"

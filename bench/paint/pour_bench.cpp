@@ -3,7 +3,7 @@
 // visits pixel by pixel through a queue. Each run fills the area back and
 // forth between two colours, so every iteration does the same work.
 
-#include "toolkit/floodfill.h"
+#include "toolkit/platform/floodfill.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

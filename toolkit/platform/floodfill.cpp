@@ -1,6 +1,6 @@
 #include "floodfill.h"
 
-#include "picturebox.h"
+#include "toolkit/picturebox.h"
 
 #include <algorithm>
 #include <vector>
