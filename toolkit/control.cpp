@@ -71,6 +71,22 @@ Control::~Control()
     delete widget_;
 }
 
+void Control::setMousePointer(tk::MousePointer pointer)
+{
+    mousePointer_ = pointer;
+    switch (pointer) {
+    case tk::MousePointer::Default:
+        widget_->unsetCursor();
+        break;
+    case tk::MousePointer::SizeAll:
+        widget_->setCursor(Qt::SizeAllCursor);
+        break;
+    case tk::MousePointer::Custom:
+        widget_->setCursor(Qt::WaitCursor);
+        break;
+    }
+}
+
 void Control::Move(double left, double top, double width, double height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)

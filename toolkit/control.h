@@ -43,6 +43,11 @@ enum ShiftState { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 int buttonCode(Qt::MouseButton button);
 int shiftCode(Qt::KeyboardModifiers modifiers);
 
+// The pointer shown over a control, by its classic number. Custom is the
+// shape a control asks for when it has no picture of its own for it: the
+// busy pointer.
+enum class MousePointer { Default = 0, SizeAll = 15, Custom = 99 };
+
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
 
 // The part of a control that the program sees: its place and size in twips
@@ -74,6 +79,9 @@ public:
     // Brings the control in front of its siblings.
     void ZOrder();
 
+    tk::MousePointer MousePointer() const { return mousePointer_; }
+    void setMousePointer(tk::MousePointer pointer);
+
     std::function<void()> onClick;
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
@@ -98,6 +106,7 @@ protected:
     bool visible_;
     bool enabled_;
     bool pressed_ = false;
+    tk::MousePointer mousePointer_ = tk::MousePointer::Default;
 };
 
 } // namespace tk
