@@ -1,8 +1,10 @@
 #include "desk.h"
 
+#include "clickgame/at.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
+#include "waveplayer/waver.h"
 
 Desk::Desk()
     : Form(Name, {.caption = "Form1",
@@ -18,6 +20,8 @@ Desk::Desk()
     // Command8 is declared first for its readers; it still lies in front.
     Command8.ZOrder();
     Command1.onClick = [this] { Command1_Click(); };
+    Command3.onClick = [this] { Command3_Click(); };
+    Command5.onClick = [this] { Command5_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
@@ -41,6 +45,16 @@ void Desk::Form_MouseDown(int button, int, double, double)
 void Desk::Command1_Click()
 {
     tk::Form::get<FrmImgEdit>().Show();
+}
+
+void Desk::Command3_Click()
+{
+    tk::Form::get<At>().Show();
+}
+
+void Desk::Command5_Click()
+{
+    tk::Form::get<Waver>().Show();
 }
 
 void Desk::Command6_Click()

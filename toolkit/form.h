@@ -33,6 +33,7 @@ struct FormDesign {
     WindowState windowState = WindowState::Normal;
     QString icon;              // resource path
     bool systemPlaces = false; // the system chooses where it opens
+    bool centerScreen = false; // its client area in the centre of the screen
 };
 
 // A window of the program. Each exists once, under its own name: get()
