@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "toolkit/timer.h"
+#include "xserver.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -337,7 +338,9 @@ private:
 // Runs the tests on a driver thread while the GUI runs on this one.
 int runTests(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless the program's main started an X server for its tests.
+    if (!x11::serverRunning())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_NO_GLIB", "1");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         static QTemporaryDir runtime;

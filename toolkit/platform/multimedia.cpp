@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -14,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -86,14 +91,36 @@ const std::string& helperPath()
     return path;
 }
 
+// Helpers on their way. The program's end waits until they have started,
+// so that a sound asked for just before the end still plays.
+struct Starting {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+// Never destroyed: it is used as the program ends.
+Starting& starting()
+{
+    static auto* s = new Starting;
+    return *s;
+}
+
+void waitForStarts()
+{
+    Starting& s = starting();
+    std::unique_lock lock(s.mutex);
+    s.done.wait_for(lock, std::chrono::seconds(2), [&] { return s.count == 0; });
+}
+
 // Starts the helper on the sound; it plays on in a session of its own, so
 // that neither the program's end nor a Ctrl+C in its terminal cuts it off.
-void startHelper(int fd)
+pid_t startHelper(int fd, const std::string& helper, std::vector<std::string> environment)
 {
     // Kept clear of the standard descriptors, which the helper's input replaces.
     const int sound = fd > STDERR_FILENO ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (sound < 0)
-        return;
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sound, STDIN_FILENO);
@@ -105,17 +132,45 @@ void startHelper(int fd)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
     char name[] = "kantel-sound";
     char* argv[] = {name, nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, helperPath().c_str(), &actions, &attributes, argv, environ) == 0) {
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv, envp.data()) != 0)
+        pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (sound != fd)
         ::close(sound);
+    return pid;
+}
+
+// The helper starts on a thread of its own: waiting for a new process to
+// get going is no business of the caller, which returns at once.
+void playInHelper(int fd)
+{
+    static const bool waitsAtEnd =
+        std::at_quick_exit(waitForStarts) == 0 && std::atexit(waitForStarts) == 0;
+    (void)waitsAtEnd;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    {
+        std::lock_guard lock(starting().mutex);
+        ++starting().count;
+    }
+    std::thread([fd, helper = helperPath(), environment = std::move(environment)] {
+        const pid_t pid = startHelper(fd, helper, environment);
+        ::close(fd);
+        {
+            std::lock_guard lock(starting().mutex);
+            --starting().count;
+        }
+        starting().done.notify_all();
+        while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 } // namespace
@@ -128,10 +183,8 @@ void mciExecute(const QString& command)
         return;
     const int fd = isLogoffSound(path) ? chimeFile()
                                        : wave::openSoundFile(QFile::encodeName(path).constData());
-    if (fd < 0)
-        return;
-    startHelper(fd);
-    ::close(fd);
+    if (fd >= 0)
+        playInHelper(fd);
 }
 
 const QStringList& mciExecuteLog()

@@ -45,6 +45,54 @@ pa_sample_format_t sampleFormatFor(int format)
     }
 }
 
+bool isPlainPcm(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t number(const unsigned char* bytes, bool bigEndian)
+{
+    return bigEndian ? uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 |
+                           uint32_t(bytes[2]) << 8 | bytes[3]
+                     : uint32_t(bytes[3]) << 24 | uint32_t(bytes[2]) << 16 |
+                           uint32_t(bytes[1]) << 8 | bytes[0];
+}
+
+// The number of frames a RIFF wave's fact chunk gives, or -1. A compressed
+// encoding fills its last block out; the fact chunk says where the sound
+// itself ends.
+int64_t factLength(int fd, bool bigEndian)
+{
+    off_t at = 12;
+    // The chunks before the data are few; a damaged file gets no longer look.
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        unsigned char chunk[8];
+        if (::pread(fd, chunk, sizeof chunk, at) != sizeof chunk ||
+            std::memcmp(chunk, "data", 4) == 0)
+            return -1;
+        const uint32_t size = number(chunk + 4, bigEndian);
+        if (std::memcmp(chunk, "fact", 4) == 0 && size >= 4) {
+            unsigned char value[4];
+            if (::pread(fd, value, sizeof value, at + 8) != sizeof value)
+                return -1;
+            return number(value, bigEndian);
+        }
+        at += off_t(8) + size + (size & 1);
+    }
+    return -1;
+}
+
 } // namespace
 
 int openSoundFile(const char* path)
@@ -90,6 +138,11 @@ Decoder::Decoder(int fd)
         sf_close(file);
         return;
     }
+    if (!isPlainPcm(info.format) && std::memcmp(head, "RF64", 4) != 0) {
+        const int64_t length = factLength(fd, std::memcmp(head, "RIFX", 4) == 0);
+        if (length >= 0 && length < info.frames)
+            remaining_ = length;
+    }
     file_ = file;
 }
 
@@ -103,11 +156,18 @@ size_t Decoder::read(void* buffer, size_t frames)
 {
     if (!file_)
         return 0;
-    const auto count = static_cast<sf_count_t>(frames);
-    const sf_count_t got = spec_.format == PA_SAMPLE_S16NE
+    auto count = static_cast<sf_count_t>(frames);
+    if (remaining_ >= 0 && remaining_ < count)
+        count = remaining_;
+    const sf_count_t got = count == 0 ? 0
+                           : spec_.format == PA_SAMPLE_S16NE
                                ? sf_readf_short(file_, static_cast<short*>(buffer), count)
                                : sf_readf_float(file_, static_cast<float*>(buffer), count);
-    return got > 0 ? static_cast<size_t>(got) : 0;
+    if (got <= 0)
+        return 0;
+    if (remaining_ >= 0)
+        remaining_ -= got;
+    return static_cast<size_t>(got);
 }
 
 bool play(int fd)

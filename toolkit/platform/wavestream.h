@@ -5,6 +5,7 @@
 // PulseAudio's simple API. No Qt here, so that the helper stays small.
 
 #include <cstddef>
+#include <cstdint>
 #include <pulse/channelmap.h>
 #include <pulse/sample.h>
 #include <sndfile.h>
@@ -38,6 +39,7 @@ public:
 
 private:
     SNDFILE* file_ = nullptr;
+    int64_t remaining_ = -1; // frames left to the end its fact chunk names; -1: to the end
     pa_sample_spec spec_{};
     pa_channel_map map_{};
 };
