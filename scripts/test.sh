@@ -15,6 +15,8 @@ cmake --build build-fuzz
 for fuzzer in build-fuzz/*_fuzz; do
   corpus=build-fuzz/corpus/$(basename "$fuzzer")
   mkdir -p "$corpus"
+  seeds=fuzz/$(basename "$fuzzer")_seeds.sh
+  [ ! -f "$seeds" ] || bash "$seeds" "$corpus"
   echo "fuzzing $(basename "$fuzzer") for ${FUZZ_SECONDS:-20} s"
   "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" "$corpus" >"$corpus.log" 2>&1 ||
     { tail -n 40 "$corpus.log"; exit 1; }

@@ -93,6 +93,47 @@ int64_t factLength(int fd, bool bigEndian)
     return -1;
 }
 
+using Source = Decoder::Source;
+
+sf_count_t sourceLength(void* user)
+{
+    struct stat st;
+    return ::fstat(static_cast<Source*>(user)->fd, &st) == 0 ? sf_count_t(st.st_size) : 0;
+}
+
+sf_count_t sourceSeek(sf_count_t offset, int whence, void* user)
+{
+    auto* source = static_cast<Source*>(user);
+    const sf_count_t base = whence == SEEK_CUR   ? source->offset
+                            : whence == SEEK_END ? sourceLength(user)
+                                                 : 0;
+    if (base + offset >= 0)
+        source->offset = base + offset;
+    return source->offset;
+}
+
+sf_count_t sourceRead(void* buffer, sf_count_t count, void* user)
+{
+    auto* source = static_cast<Source*>(user);
+    const ssize_t n = ::pread(source->fd, buffer, size_t(count), off_t(source->offset));
+    if (n <= 0)
+        return 0;
+    source->offset += n;
+    return n;
+}
+
+sf_count_t sourceWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t sourceTell(void* user)
+{
+    return static_cast<Source*>(user)->offset;
+}
+
+SF_VIRTUAL_IO sourceIo = {sourceLength, sourceSeek, sourceRead, sourceWrite, sourceTell};
+
 } // namespace
 
 int openSoundFile(const char* path)
@@ -114,14 +155,14 @@ int openSoundFile(const char* path)
 }
 
 Decoder::Decoder(int fd)
+    : source_{fd, 0}
 {
     // Content decides: only a RIFF or RF64 wave goes on to the decoder.
     char head[12];
-    if (::pread(fd, head, sizeof head, 0) != sizeof head || !isWaveHeader(head) ||
-        ::lseek(fd, 0, SEEK_SET) != 0)
+    if (::pread(fd, head, sizeof head, 0) != sizeof head || !isWaveHeader(head))
         return;
     SF_INFO info{};
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    SNDFILE* file = sf_open_virtual(&sourceIo, SFM_READ, &info, &source_);
     if (!file)
         return;
     const bool fits = isWaveType(info.format) && info.channels > 0 &&

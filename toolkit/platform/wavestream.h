@@ -37,7 +37,15 @@ public:
     // where its readable part does.
     size_t read(void* buffer, size_t frames);
 
+    // The decoder reads the file through this, at an offset of its own: it
+    // never holds, moves or closes the caller's descriptor.
+    struct Source {
+        int fd = -1;
+        sf_count_t offset = 0;
+    };
+
 private:
+    Source source_;
     SNDFILE* file_ = nullptr;
     int64_t remaining_ = -1; // frames left to the end its fact chunk names; -1: to the end
     pa_sample_spec spec_{};
