@@ -33,6 +33,7 @@ struct Capture {
     // (frames heard once a read was done, when it was done)
     std::vector<std::pair<size_t, SteadyClock::time_point>> reads;
     bool closed = false;
+    int generation = 0; // of the server now running; an earlier one's reader closes nothing
 };
 
 // Never destroyed: the reader thread may still be running as the program ends.
@@ -53,7 +54,7 @@ SteadyClock::time_point arrivalOf(size_t frame)
     return it == capture.reads.end() ? SteadyClock::now() : it->second;
 }
 
-void readSink(int fd)
+void readSink(int fd, int generation)
 {
     std::vector<char> buffer(1 << 16);
     size_t leftover = 0; // bytes of a frame cut by a read
@@ -79,8 +80,10 @@ void readSink(int fd)
         leftover = bytes - whole;
         std::memmove(buffer.data(), buffer.data() + whole, leftover);
     }
+    ::close(fd);
     std::lock_guard lock(capture.mutex);
-    capture.closed = true;
+    if (generation == capture.generation)
+        capture.closed = true;
     capture.grew.notify_all();
 }
 
@@ -207,15 +210,21 @@ namespace sound {
 
 bool startServer(std::string& error)
 {
-    char pattern[] = "/tmp/kantel-sound-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        error = failure = "no folder for the sound server";
-        return false;
+    // Started again, it takes the same place, so that PULSE_SERVER holds.
+    const bool again = !folder.empty();
+    if (!again) {
+        char pattern[] = "/tmp/kantel-sound-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            error = failure = "no folder for the sound server";
+            return false;
+        }
+        folder = pattern;
     }
-    folder = pattern;
+    int generation = 0;
     {
         std::lock_guard lock(capture.mutex);
         capture.closed = false;
+        generation = ++capture.generation;
     }
     const std::string fifo = folder + "/sink";
     const std::string socketPath = folder + "/native";
@@ -245,6 +254,8 @@ bool startServer(std::string& error)
     env.push_back("PULSE_RUNTIME_PATH=" + folder + "/runtime");
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
+    ::unlink(fifo.c_str());
+    ::unlink(socketPath.c_str());
 
     // Forked, not spawned, so that the server dies with this program even
     // when it crashes; only calls that are safe after a fork run in between.
@@ -287,9 +298,11 @@ bool startServer(std::string& error)
     }
     // Room for seconds of sound, so that a busy machine loses none of it.
     ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
-    std::thread(readSink, fd).detach();
-    ::setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
-    ::setenv("PULSE_COOKIE", (folder + "/config/pulse/cookie").c_str(), 1);
+    std::thread(readSink, fd, generation).detach();
+    if (!again) {
+        ::setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+        ::setenv("PULSE_COOKIE", (folder + "/config/pulse/cookie").c_str(), 1);
+    }
     failure.clear();
     return true;
 }

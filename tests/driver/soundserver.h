@@ -37,7 +37,8 @@ namespace sound {
 
 // Starts the server, with PULSE_SERVER pointing the program and its
 // children at it. Call from main before any other thread exists; false,
-// with the reason, when it does not start.
+// with the reason, when it does not start. Started again after a kill, it
+// listens at the same place.
 bool startServer(std::string& error);
 // Whether it started, and why not.
 bool serverRunning();
