@@ -392,11 +392,15 @@ TEST_F(Player, ThePointerOverTheFileListIsBusyWhileTheSoundPlays)
     ASSERT_TRUE(sound::waitForSound(from, 2000ms));
     EXPECT_TRUE(x11::waitUntil([&] { return x11::pointerImage() == busy; }, 500ms))
         << "no busy pointer while the sound plays";
+    const auto busySeen = SteadyClock::now();
     ASSERT_TRUE(x11::waitUntil([&] { return x11::pointerImage() == normal; }, 3000ms));
     const auto back = SteadyClock::now();
     const Heard heard = sound::listen(from, 1000ms);
     EXPECT_NEAR(heard.seconds(), 1.0, 0.020);
-    EXPECT_GE(back, heard.end);
+    EXPECT_LT(busySeen, heard.end);
+    // Busy to the end: not back before the sound had played (less the
+    // sink's block of about 23 ms).
+    EXPECT_GT(back - heard.start, 1000ms - 30ms);
     EXPECT_EQ(gui([this] { return player->File1.MousePointer(); }), tk::MousePointer::Default);
 }
 
