@@ -43,10 +43,6 @@ Color fromQColor(const QColor& color)
     return rgb(color.red(), color.green(), color.blue());
 }
 
-} // namespace tk
-
-namespace tk {
-
 void setFieldColors(QWidget* widget, Color back, Color fore)
 {
     QPalette p = widget->palette();

@@ -53,7 +53,7 @@ public:
                 [this](QListWidgetItem* item) { box_.setPath(item->data(PathRole).toString()); });
     }
 
-    void show(const QString& path, const QStringList& subfolders)
+    void list(const QString& path, const QStringList& subfolders)
     {
         clear();
         const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -97,7 +97,7 @@ bool DirListBox::setPath(const QString& path)
     QStringList subfolders;
     if (!readSubfolders(clean, subfolders))
         return false;
-    static_cast<View*>(widget_.data())->show(clean, subfolders);
+    static_cast<View*>(widget_.data())->list(clean, subfolders);
     const bool changed = clean != path_;
     path_ = clean;
     if (changed && onChange)

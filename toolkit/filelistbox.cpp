@@ -65,6 +65,12 @@ bool FileListBox::setPath(const QString& path)
     return ok;
 }
 
+void FileListBox::clicked()
+{
+    if (onClick)
+        onClick();
+}
+
 QString FileListBox::FileName() const
 {
     const QListWidgetItem* item = static_cast<View*>(widget_.data())->currentItem();

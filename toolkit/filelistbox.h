@@ -26,11 +26,7 @@ public:
 
 private:
     class View;
-    void clicked()
-    {
-        if (onClick)
-            onClick();
-    }
+    void clicked();
 
     QString pattern_;
     QString path_;

@@ -244,7 +244,7 @@ TEST_F(Sound, TheSynchronousPlayHoldsTheThreadUntilTheSoundHasEnded)
     const auto called = SteadyClock::now();
     EXPECT_TRUE(tk::sndPlaySound(QString::fromStdString(path)));
     const auto returned = SteadyClock::now();
-    runFor(60);
+    runFor(100);
     window.Unload();
 
     const Heard heard = sound::listen(from, 1000ms);
@@ -254,18 +254,19 @@ TEST_F(Sound, TheSynchronousPlayHoldsTheThreadUntilTheSoundHasEnded)
     EXPECT_GE(ms(returned - called), 300 - 25);
     EXPECT_LE(ms(returned - heard.end), 100);
 
-    // No tick while it played; then one for all it missed, not a burst,
-    // and from then on one each period.
+    // No tick while it played; then one for all it missed, and a full
+    // period later the next.
     std::vector<SteadyClock::time_point> after;
     for (const auto& tick : ticks) {
         EXPECT_FALSE(tick > called && tick < returned) << "a tick during the play";
         if (tick >= returned)
             after.push_back(tick);
     }
-    ASSERT_GE(after.size(), 3u);
-    EXPECT_LE(after.size(), 8u);
-    EXPECT_GE(ms(after[1] - after[0]), 8);
-    EXPECT_GE(ms(after[2] - after[1]), 8);
+    // In the 100 ms after it: about ten, as the period gives; a burst for
+    // the thirty it missed would give forty.
+    ASSERT_GE(after.size(), 4u);
+    EXPECT_LE(after.size(), 12u);
+    EXPECT_GE(ms(after[1] - after[0]), 9.5);
 }
 
 TEST_F(Sound, TheServerKilledDuringAPlayLetsTheCallReturnWithinASecond)

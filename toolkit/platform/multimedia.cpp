@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -160,17 +161,26 @@ void playInHelper(int fd)
         std::lock_guard lock(starting().mutex);
         ++starting().count;
     }
-    std::thread([fd, helper = helperPath(), environment = std::move(environment)] {
-        const pid_t pid = startHelper(fd, helper, environment);
-        ::close(fd);
+    auto started = [] {
         {
             std::lock_guard lock(starting().mutex);
             --starting().count;
         }
         starting().done.notify_all();
-        while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    };
+    try {
+        std::thread([fd, helper = helperPath(), environment = std::move(environment), started] {
+            const pid_t pid = startHelper(fd, helper, environment);
+            ::close(fd);
+            started();
+            while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: no sound, as with any sound that cannot play.
+        ::close(fd);
+        started();
+    }
 }
 
 } // namespace
