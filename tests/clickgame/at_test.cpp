@@ -3,7 +3,7 @@
 
 #include "clickgame/at.h"
 #include "shell/desk.h"
-#include "shell/start.h"
+#include "tests/driver/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/lists.h"
 #include "toolkit/fonts.h"
@@ -42,17 +42,9 @@ protected:
     // The desk, then call button, Games and "Diviri!!".
     void openGame()
     {
-        act([] { tk::Form::get<Start>().Show(tk::Modality::Modeless); });
-        advance(1000);
-        desk = static_cast<Desk*>(loaded("desk"));
+        desk = startDesk();
         ASSERT_NE(desk, nullptr);
-        click(&desk->Command8);
-        advance(10);
-        click(&desk->Command7);
-        advance(10);
-        ASSERT_TRUE(seen(&desk->Command3));
-        click(&desk->Command3);
-        game = static_cast<At*>(loaded("at"));
+        game = static_cast<At*>(launch(desk, &Desk::Command7, &Desk::Command3, "at"));
         ASSERT_NE(game, nullptr);
     }
     // "start", then OK on the instruction box: the twenty seconds begin.

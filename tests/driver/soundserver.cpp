@@ -1,5 +1,7 @@
 #include "soundserver.h"
 
+#include "process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,16 +13,12 @@
 #include <mutex>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace driver {
 
@@ -109,49 +107,6 @@ void stopServer()
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> result;
-    for (std::string& s : strings)
-        result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-// Runs a program to its end; its exit status, its output in *out.
-int run(std::vector<std::string> args, std::string* out = nullptr)
-{
-    int pipeFds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (out) {
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-            return -1;
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = pointers(args);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (out) {
-        ::close(pipeFds[1]);
-        char chunk[65536];
-        ssize_t n;
-        while ((n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
-            if (n > 0)
-                out->append(chunk, size_t(n));
-        }
-        ::close(pipeFds[0]);
-    }
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The squared magnitude of one frequency in the samples (Goertzel).
@@ -252,22 +207,9 @@ bool startServer(std::string& error)
     env.push_back("HOME=" + folder);
     env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
     env.push_back("PULSE_RUNTIME_PATH=" + folder + "/runtime");
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(env);
     ::unlink(fifo.c_str());
     ::unlink(socketPath.c_str());
-
-    // Forked, not spawned, so that the server dies with this program even
-    // when it crashes; only calls that are safe after a fork run in between.
-    const pid_t parent = ::getpid();
-    serverPid = ::fork();
-    if (serverPid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
+    serverPid = startChild(std::move(args), std::move(env));
     if (serverPid < 0) {
         error = failure = "cannot start pulseaudio";
         return false;
@@ -396,13 +338,13 @@ std::string makeTone(const std::string& folder, const std::string& name, const s
     const std::string path = folder + "/" + name;
     args.push_back(path);
     args.insert(args.end(), {"synth", std::to_string(seconds), "sine", std::to_string(hertz)});
-    return run(args) == 0 ? path : std::string();
+    return runProgram(args) == 0 ? path : std::string();
 }
 
 std::vector<int16_t> rawSamples(const std::string& path)
 {
     std::string out;
-    if (run({"sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"}, &out) != 0)
+    if (runProgram({"sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"}, &out) != 0)
         return {};
     std::vector<int16_t> samples(out.size() / 2);
     std::memcpy(samples.data(), out.data(), samples.size() * 2);

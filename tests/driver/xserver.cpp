@@ -1,5 +1,7 @@
 #include "xserver.h"
 
+#include "process.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -9,10 +11,11 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace driver::x11 {
 
@@ -67,26 +70,16 @@ void countBells()
 bool startServer(std::string& error)
 {
     int fds[2];
-    if (::pipe(fds) != 0) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
         error = "no pipe for Xvfb";
         return false;
     }
-    const std::string fd = std::to_string(fds[1]);
-    const pid_t parent = ::getpid();
-    // Forked so that the server dies with this program, even in a crash.
-    serverPid = ::fork();
-    if (serverPid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::close(fds[0]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    serverPid = startChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                            "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                           std::move(environment), fds[1]);
     ::close(fds[1]);
     if (serverPid < 0) {
         ::close(fds[0]);

@@ -4,7 +4,7 @@
 
 #include "privateroot.h"
 #include "shell/desk.h"
-#include "shell/start.h"
+#include "tests/driver/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/lists.h"
 #include "tests/driver/soundserver.h"
@@ -93,17 +93,9 @@ protected:
     // The desk, then call button, Tools and "Razor".
     void openPlayer()
     {
-        act([] { tk::Form::get<Start>().Show(tk::Modality::Modeless); });
-        advance(1000);
-        desk = static_cast<Desk*>(loaded("desk"));
+        desk = startDesk();
         ASSERT_NE(desk, nullptr);
-        click(&desk->Command8);
-        advance(10);
-        click(&desk->Command6);
-        advance(10);
-        ASSERT_TRUE(seen(&desk->Command5));
-        click(&desk->Command5);
-        player = static_cast<Waver*>(loaded("waver"));
+        player = static_cast<Waver*>(launch(desk, &Desk::Command6, &Desk::Command5, "waver"));
         ASSERT_NE(player, nullptr);
     }
 
