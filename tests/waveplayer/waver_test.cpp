@@ -9,7 +9,6 @@
 #include "tests/driver/lists.h"
 #include "tests/driver/soundserver.h"
 #include "tests/driver/xserver.h"
-#include "toolkit/folders.h"
 #include "toolkit/platform/sound.h"
 #include "waveplayer/waver.h"
 
@@ -118,7 +117,7 @@ protected:
         return sound::listen(from, 1000ms);
     }
     // A row's middle on the screen.
-    QPoint onScreen(const tk::Control* list, const QString& text)
+    QPoint rowOnScreen(const tk::Control* list, const QString& text)
     {
         return gui([list, text] {
             auto* view = static_cast<QListWidget*>(list->widget());
@@ -136,7 +135,7 @@ protected:
 TEST_F(Player, TheDesksRazorButtonOpensItModalInTheCentreOfTheScreen)
 {
     openPlayer();
-    EXPECT_TRUE(driver::onScreen(player));
+    EXPECT_TRUE(onScreen(player));
     EXPECT_EQ(gui([] { return QApplication::activeModalWidget(); }), player);
     EXPECT_EQ(gui([this] { return player->Caption(); }), "Razor");
     EXPECT_EQ(gui([this] { return player->geometry(); }), QRect(428, 286, 168, 195));
@@ -239,7 +238,7 @@ TEST_F(Player, IntoAFolderByDoubleClickAndBackUp)
         if (entry.is_directory() && name[0] != '.')
             top << QString::fromStdString(name);
     }
-    tk::sortNames(top);
+    top.sort(Qt::CaseInsensitive);
     top.prepend("/");
     EXPECT_EQ(rows(&player->Dir1), top);
     EXPECT_TRUE(top.contains("media") && top.contains("usr") && top.contains("tmp"));
@@ -328,7 +327,7 @@ TEST_F(Player, AFileGoneSinceTheListingPlaysNothing)
     fs::remove(home + "/B.WAV");
     EXPECT_TRUE(clickAndHear("B.WAV").empty());
     EXPECT_EQ(gui([this] { return player->File1.MousePointer(); }), tk::MousePointer::Default);
-    EXPECT_TRUE(driver::onScreen(player));
+    EXPECT_TRUE(onScreen(player));
 }
 
 TEST_F(Player, NamesThatAreNotUtf8AreListedAndBreakNothing)
@@ -343,7 +342,7 @@ TEST_F(Player, NamesThatAreNotUtf8AreListedAndBreakNothing)
     const QString folder = rows(&player->Dir1).filter(QStringLiteral("\uFFFD")).value(0);
     ASSERT_FALSE(folder.isEmpty());
     doubleClickRow(&player->Dir1, folder);
-    EXPECT_TRUE(driver::onScreen(player));
+    EXPECT_TRUE(onScreen(player));
 }
 
 // The busy pointer is on the screen while the sound plays, though the
@@ -371,7 +370,7 @@ TEST_F(Player, ThePointerOverTheFileListIsBusyWhileTheSoundPlays)
     tone(home, "long.wav", 440, 1.0);
     openPlayer();
     ASSERT_TRUE(rows(&player->File1).contains("long.wav"));
-    const QPoint file = onScreen(&player->File1, "long.wav");
+    const QPoint file = rowOnScreen(&player->File1, "long.wav");
     x11::movePointer(file);
     QImage normal;
     ASSERT_TRUE(x11::waitUntil([&] {
@@ -400,7 +399,7 @@ TEST_F(Player, EndClickedDuringASoundClosesTheWindowAfterIt)
 {
     tone(home, "long.wav", 440, 1.0);
     openPlayer();
-    const QPoint file = onScreen(&player->File1, "long.wav");
+    const QPoint file = rowOnScreen(&player->File1, "long.wav");
     const QPoint end = gui([this] {
         QWidget* button = player->Command1.widget();
         return button->mapToGlobal(button->rect().center());
@@ -466,7 +465,7 @@ TEST_F(Player, WithTheDriveBeforeGoneTooTheListsGoToTheRoot)
     EXPECT_EQ(x11::bells(), bells + 1);
     EXPECT_EQ(highlighted(&player->Drive1), "/");
     EXPECT_EQ(path(), "/");
-    EXPECT_TRUE(driver::onScreen(player));
+    EXPECT_TRUE(onScreen(player));
 }
 
 TEST_F(Player, AMountPointThatIsNoLongerAFolderCannotBeRead)
