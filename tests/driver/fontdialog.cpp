@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace driver {
 
@@ -252,7 +254,13 @@ void clickFontEffect(const QString& caption)
         ADD_FAILURE() << "no font dialog is open";
         return;
     }
-    click(box);
+    // On the box itself: the widget may be wider than its box and caption.
+    const QPoint at = gui([box] {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    });
+    click(box, Qt::LeftButton, at);
 }
 
 void answerFont()

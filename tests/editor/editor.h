@@ -6,6 +6,7 @@
 #include "editor/note.h"
 #include "tests/driver/driver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -38,6 +39,13 @@ public:
     QFontInfo drawnFont() const
     {
         return driver::gui([w = n] { return QFontInfo(w->Text1.widget()->font()); });
+    }
+
+    // What the box shows of its text, without its frame and bar.
+    QImage textArea() const
+    {
+        return driver::grab(driver::gui(
+            [w = n] { return static_cast<QAbstractScrollArea*>(w->Text1.widget())->viewport(); }));
     }
 
     Note* n = nullptr;

@@ -69,10 +69,7 @@ TEST_F(Window, EveryControlStandsAtItsPlaceInItsColours)
     EXPECT_FALSE(hBarShown);
     EXPECT_GE(barRight, 439);
     EXPECT_EQ(gui([w = n] { return w->Text1.Text(); }), "");
-    EXPECT_EQ(grab(gui([w = n] {
-                  return static_cast<QAbstractScrollArea*>(w->Text1.widget())->viewport();
-              })).pixelColor(200, 100),
-              QColor(Qt::white));
+    EXPECT_EQ(textArea().pixelColor(200, 100), QColor(Qt::white));
 
     struct ButtonCase {
         const tk::CommandButton* button;
