@@ -1,3 +1,4 @@
+#include "files.h"
 #include "owner.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/filedialog.h"
@@ -12,12 +13,6 @@ using namespace driver;
 using tk::FileDialogKind;
 using tk::FileDialogRequest;
 
-// Paths in failures read as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString paintOpen =
@@ -29,13 +24,6 @@ const QString editorOpen = QStringLiteral("txt(*.txt)|*.txt|htm(*.htm)|*.htm|all
 const QString editorSave =
     QStringLiteral("txt(*.txt)|*.txt|htm(*.htm)|*.htm|ed(*.ed)|*.ed|bms(bm98)|*.bms|as "
                    "file(*.as)|*.as|mnote(*.mnot)|*.mnote|");
-
-void touch(const QString& path, const QByteArray& bytes = "x")
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class FileDialogs : public UserTest {
 protected:
@@ -117,7 +105,7 @@ TEST_F(FileDialogs, EachEntryListsTheFilesOfItsPatternsInAnyCase)
 {
     for (const char* name : {"a.txt", "B.TXT", "c.htm", "d.ed", "e.bms", "f.mnote", "g.mnot", "h",
                              "A.BMP", "c.rle", "d.png", "x.Bmp.txt"})
-        touch(at(name));
+        put(at(name));
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
 
     struct Case {
@@ -157,7 +145,7 @@ TEST_F(FileDialogs, EachEntryListsTheFilesOfItsPatternsInAnyCase)
 
 TEST_F(FileDialogs, TheChosenNameComesBackAsTypedWithNoExtension)
 {
-    touch(at("a.txt"));
+    put(at("a.txt"));
     showSave(editorSave);
     answerFile("notes");
     EXPECT_EQ(result(), at("notes"));
@@ -183,7 +171,7 @@ TEST_F(FileDialogs, TheChosenNameComesBackAsTypedWithNoExtension)
 
 TEST_F(FileDialogs, OverwriteIsAskedOnlyWithItsFlag)
 {
-    touch(at("old.bmp"));
+    put(at("old.bmp"));
     showSave(viewerOpen, tk::OverwritePrompt);
     answerFile("old.bmp");
     ASSERT_TRUE(boxShown());
@@ -249,7 +237,7 @@ TEST_F(FileDialogs, MissingFoldersAndFilesAreRefusedOnlyWithTheirFlags)
 
 TEST_F(FileDialogs, CancelReturnsAnEmptyPath)
 {
-    touch(at("a.bmp"));
+    put(at("a.bmp"));
     showOpen(viewerOpen, tk::FileMustExist);
     enterFileName("a.bmp");
     cancelFile();
@@ -261,7 +249,7 @@ TEST_F(FileDialogs, StartsInTheFolderGivenWithTheNameProposed)
 {
     const QString folder = at("日本語 の フォルダ");
     ASSERT_TRUE(QDir().mkdir(folder));
-    touch(folder + "/a.b.bmp");
+    put(folder + "/a.b.bmp");
     show(FileDialogKind::Save,
          {.filters = tk::parseFilterList(viewerOpen), .folder = folder, .fileName = "a.b.bmp"});
     EXPECT_EQ(fileDialogFolder(), folder);
@@ -288,7 +276,7 @@ TEST_F(FileDialogs, PathsLongerThan255BytesWork)
         folder += "/" + QString(60, QChar(u'あ' + i));
         ASSERT_TRUE(QDir().mkpath(folder));
     }
-    touch(folder + "/picture.bmp");
+    put(folder + "/picture.bmp");
     ASSERT_GT(folder.toUtf8().size(), 255);
 
     show(FileDialogKind::Open, {.filters = tk::parseFilterList(viewerOpen),
@@ -351,7 +339,7 @@ TEST_F(CommonDialogs, TheFileNameCarriesFromDialogToDialog)
 {
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    touch(at("a.txt"));
+    put(at("a.txt"));
     act([this] { owner->dialog.setFilter(editorOpen); });
 
     // No name yet: the current folder, nothing proposed, the first entry.
@@ -388,7 +376,7 @@ TEST_F(CommonDialogs, TheFileNameCarriesFromDialogToDialog)
 
 TEST_F(CommonDialogs, TheFlagsWordCarriesTheDialogsBits)
 {
-    touch(at("a.txt"));
+    put(at("a.txt"));
     act([this] {
         owner->dialog.setFilter(editorSave);
         owner->dialog.setFileName(at("a.txt"));

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/mounts.h"
 #include "toolkit/platform/picturefile.h"
@@ -16,25 +17,7 @@ using tk::LoadPicture;
 using tk::PictureLimits;
 using tk::SavePictureBmp;
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Runs a program to its end; its output, or a failure naming it.
 QByteArray run(const QString& program, const QStringList& arguments)

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/mounts.h"
 #include "toolkit/platform/savefile.h"
@@ -12,25 +13,7 @@ using namespace driver;
 using tk::SaveFallback;
 using tk::SaveFile;
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Writes the bytes in pieces, as a picture writer writes rows, checking
 // each write.
