@@ -4,6 +4,7 @@
 #include "toolkit/msgbox.h"
 
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 
 namespace tk {
@@ -15,6 +16,34 @@ bool CommonDialog::ShowColor()
     if (dialog.exec() != QDialog::Accepted)
         return false;
     color_ = fromQColor(dialog.selectedColor());
+    return true;
+}
+
+bool CommonDialog::ShowOpen()
+{
+    return showFileDialog(FileDialogKind::Open);
+}
+
+bool CommonDialog::ShowSave()
+{
+    return showFileDialog(FileDialogKind::Save);
+}
+
+bool CommonDialog::showFileDialog(FileDialogKind kind)
+{
+    FileDialogRequest request{.filters = parseFilterList(filter_), .flags = flags_};
+    if (!fileName_.isEmpty()) {
+        const QFileInfo proposed(fileName_);
+        request.folder = proposed.absolutePath();
+        request.fileName = proposed.fileName();
+    }
+    const QString chosen = ShowFileDialog(kind, request);
+    if (chosen.isEmpty()) {
+        if (!cancelError_)
+            fileName_.clear();
+        return false;
+    }
+    fileName_ = chosen;
     return true;
 }
 
