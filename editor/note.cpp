@@ -2,6 +2,15 @@
 
 #include "toolkit/platform/fontdialog.h"
 
+namespace {
+
+const QString openFilter = QStringLiteral("txt(*.txt)|*.txt|htm(*.htm)|*.htm|all(*.*)|*.*|");
+const QString saveFilter =
+    QStringLiteral("txt(*.txt)|*.txt|htm(*.htm)|*.htm|ed(*.ed)|*.ed|bms(bm98)|*.bms|"
+                   "as file(*.as)|*.as|mnote(*.mnot)|*.mnote|");
+
+} // namespace
+
 Note::Note()
     : Form(Name, {.caption = "V-Avezud",
                   .left = 3105,
@@ -15,6 +24,8 @@ Note::Note()
                   .maxButton = false})
 {
     Command1.onClick = [this] { Command1_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command3.onClick = [this] { Command3_Click(); };
     Command4.onClick = [this] { Command4_Click(); };
     Command5.onClick = [this] { Command5_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
@@ -25,6 +36,35 @@ void Note::Command1_Click()
 {
     Text1.setText(QString());
     mEncoding = tk::TextEncoding::Utf8;
+}
+
+// Open: the box changes only once the whole file is read; a cancelled
+// dialog or any failure ends it silently.
+void Note::Command2_Click()
+{
+    CommonDialog1.setCancelError(true);
+    CommonDialog1.setFilter(openFilter);
+    if (!CommonDialog1.ShowOpen())
+        return;
+    const std::optional<tk::DecodedText> file = tk::readTextFile(CommonDialog1.FileName());
+    if (!file)
+        return;
+    Text1.setText(file->text);
+    mEncoding = file->encoding;
+}
+
+// Save: the whole text under the chosen name, no extension added; a
+// cancelled dialog or a failed write ends it silently, the old file as it
+// was.
+void Note::Command3_Click()
+{
+    CommonDialog1.setCancelError(true);
+    CommonDialog1.setFilter(saveFilter);
+    // Asked always, not only while the font dialog's flags happen to ask.
+    CommonDialog1.setFlags(CommonDialog1.Flags() | tk::OverwritePrompt);
+    if (!CommonDialog1.ShowSave())
+        return;
+    tk::saveTextFile(CommonDialog1.FileName(), Text1.Text(), mEncoding);
 }
 
 // Font: the dialog starts from the box's font and black; OK or Cancel, its
@@ -55,6 +95,7 @@ void Note::Command5_Click()
 // cancelled dialog or a failing printer ends it silently.
 void Note::Command6_Click()
 {
+    CommonDialog1.setCancelError(true);
     CommonDialog1.setFlags(0);
     if (!CommonDialog1.ShowPrinter(Printer))
         return;

@@ -1,5 +1,9 @@
 #include "editor.h"
+#include "tests/driver/filedialog.h"
 #include "tests/driver/fontdialog.h"
+#include "tests/platform/files.h"
+
+#include <QTemporaryDir>
 
 using namespace driver;
 using namespace editor;
@@ -171,6 +175,26 @@ TEST_F(Font, WhatTheDialogGivesBackGoesToTheWholeBox)
         // Cancel turns the text black; the next step starts from there.
         EXPECT_EQ(gui([w = n] { return w->Text1.ForeColor(); }), tk::Black);
     }
+}
+
+TEST_F(Font, CancelCopiesBackEvenAfterACommandThatTurnedCancelErrorOn)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("a.txt"), "opened\r\n");
+    click(&n->Command4);
+    chooseFontSize("14");
+    chooseFontColor("Red");
+    answerFont();
+    ASSERT_EQ(boxFont(), (BoxFont{"DejaVu Sans", 14, false, false, tk::rgb(255, 0, 0)}));
+
+    click(&n->Command2);
+    answerFile(dir.filePath("a.txt"));
+    ASSERT_EQ(text(), "opened");
+    ASSERT_TRUE(gui([w = n] { return w->CommonDialog1.CancelError(); }));
+    click(&n->Command4);
+    chooseFontSize("30");
+    cancelFont();
+    EXPECT_EQ(boxFont(), (BoxFont{"DejaVu Sans", 14, false, false, tk::Black}));
 }
 
 TEST_F(Font, ANameThatIsNotListedOrABadSizeIsRefusedWithAMessage)

@@ -1,5 +1,6 @@
 #include "editor.h"
 #include "tests/driver/fontdialog.h"
+#include "tests/driver/mounts.h"
 #include "tests/driver/printdialog.h"
 
 #include <QDir>
@@ -153,6 +154,28 @@ TEST_F(Print, RedTextPrintsBlack)
     }
     EXPECT_GT(dark, 200);
     EXPECT_EQ(coloured, 0);
+}
+
+TEST_F(Print, AFailingPrinterEndsSilently)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QString("Line %1 of a text too long for a small disk\r\n").arg(i);
+    paste(text);
+    const QString small = folder.filePath("small");
+    ASSERT_TRUE(QDir().mkdir(small));
+    mountTmpfs(small, 64);
+    pdf = small + "/out.pdf";
+    printToFile();
+    EXPECT_FALSE(boxShown());
+    EXPECT_TRUE(onScreen(n));
+    EXPECT_EQ(EditorTest::text(), text);
+    unmount(small);
+    // And the printer works again after it.
+    pdf = folder.filePath("again.pdf");
+    paste("again");
+    printToFile();
+    EXPECT_EQ(withoutBlanks(run("pdftotext", {pdf, "-"})), "again");
 }
 
 TEST_F(Print, CancelPrintsNothing)

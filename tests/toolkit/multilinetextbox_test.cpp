@@ -91,9 +91,10 @@ protected:
     Pad* pad = nullptr;
 };
 
+// A text as written, a leading byte-order mark and NULs included.
 QString str(std::u16string_view text)
 {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
 TEST_F(Box, KeepsEachLineEndAsItCameAndShowsEachAsALineBreak)

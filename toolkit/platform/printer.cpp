@@ -22,9 +22,9 @@ bool Printer::Print(const QString& text)
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
             painter_.reset();
+            renew();
             return false;
         }
-        y_ = 0;
     }
     const QFont font(toQFont(font_), printer_.get());
     const double width = printer_->pageRect(QPrinter::DevicePixel).width();
@@ -50,6 +50,7 @@ bool Printer::Print(const QString& text)
             if (y_ > 0 && y_ + part.height() > height) {
                 if (!printer_->newPage()) {
                     abandon();
+                    renew();
                     return false;
                 }
                 y_ = 0;
@@ -67,7 +68,7 @@ bool Printer::EndDoc()
         return true;
     const bool ended = painter_->end();
     painter_.reset();
-    y_ = 0;
+    renew();
     return ended;
 }
 
@@ -78,6 +79,14 @@ void Printer::abandon()
         painter_->end();
         painter_.reset();
     }
+}
+
+// Once a write of Qt's PDF writer has failed (a full disk), the same
+// device writes empty files from then on: each document gets its own.
+void Printer::renew()
+{
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    y_ = 0;
 }
 
 } // namespace tk

@@ -11,8 +11,9 @@ class QPrinter;
 namespace tk {
 
 // The printer: a document begins with the first Print and goes, at EndDoc,
-// to the printer that the printer dialog chose (a PDF file included). Text
-// prints in black in the printer's font.
+// to the printer that the printer dialog chose (a PDF file included); the
+// next document starts from the default printer again. Text prints in
+// black in the printer's font.
 class Printer {
 public:
     Printer();
@@ -44,6 +45,7 @@ public:
 
 private:
     void abandon();
+    void renew();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;

@@ -1,6 +1,9 @@
 #include "textfile.h"
 
+#include "savefile.h"
+
 #include <QFile>
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
@@ -161,6 +164,14 @@ std::optional<DecodedText> readTextFile(const QString& path, qint64 maxBytes)
         return std::nullopt;
     bytes.truncate(total);
     return decodeText(bytes);
+}
+
+QString saveTextFile(const QString& path, const QString& text, TextEncoding encoding)
+{
+    const QByteArray bytes = encodeText(text, encoding);
+    return SaveFile(
+        path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); },
+        SaveFallback::WriteInPlace);
 }
 
 } // namespace tk

@@ -35,4 +35,10 @@ constexpr qint64 maxTextFileBytes = qint64(256) << 20;
 // unread, as does any failure to read it.
 std::optional<DecodedText> readTextFile(const QString& path, qint64 maxBytes = maxTextFileBytes);
 
+// Saves a text as encodeText gives it, through SaveFile: a failed write
+// leaves the old file as it was, and a writable file in a folder that
+// refuses new files is written in place. Returns an empty string on
+// success, else the failure's description.
+QString saveTextFile(const QString& path, const QString& text, TextEncoding encoding);
+
 } // namespace tk
