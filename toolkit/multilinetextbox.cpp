@@ -188,7 +188,7 @@ private:
     }
 
     // Inserts text at the cursor in place of its selection, with its line
-    // ends as they are (a lone CR becomes CR LF).
+    // ends as they are (a lone CR becomes CR LF) and whole characters only.
     static void insertBoxText(QTextCursor& cursor, const QString& text)
     {
         cursor.beginEditBlock();
@@ -216,6 +216,14 @@ private:
                 QTextCharFormat original = format;
                 original.setProperty(OriginalProperty, int(c));
                 cursor.insertText(QString(QChar(standIn)), original);
+                run = i + 1;
+            } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                       text[i + 1].isLowSurrogate()) {
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                // Half a character cannot be saved: it stands as U+FFFD.
+                flush(i);
+                cursor.insertText(QString(QChar(QChar::ReplacementCharacter)), format);
                 run = i + 1;
             }
         }

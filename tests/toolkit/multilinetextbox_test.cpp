@@ -164,9 +164,12 @@ TEST_F(Box, PastedTextKeepsItsLineEndsAndCopiedTextIsTheBoxs)
 {
     setText("start");
     focusAtEnd();
-    act([] { QApplication::clipboard()->setText(str(u"\nx\r\ny\rz\u2029")); });
+    // Half a character pasted stands as U+FFFD; a whole one stays.
+    const char16_t pasted[] = {u'\n',  u'x',   u'\r', u'\n',  u'y',   u'\r', u'z',
+                               0x2029, 0xD800, u'-',  0xD83D, 0xDE00, 0xDC00};
+    act([&] { QApplication::clipboard()->setText(str({pasted, std::size(pasted)})); });
     key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(text(), str(u"start\nx\r\ny\r\nz\u2029"));
+    EXPECT_EQ(text(), str(u"start\nx\r\ny\r\nz\u2029\uFFFD-\U0001F600\uFFFD"));
 
     setText("a\nb\r\nc");
     focusAtEnd();
