@@ -1,5 +1,6 @@
 #include "fontdialog.h"
 
+#include "dialogparts.h"
 #include "driver.h"
 
 #include <QApplication>
@@ -18,18 +19,16 @@ namespace driver {
 
 namespace {
 
-QDialog* topFontDialog()
+QWidget* topFontDialog()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal->objectName() == QLatin1String("tkFontDialog")
-               ? static_cast<QDialog*>(modal)
-               : nullptr;
+    return modal && modal->objectName() == QLatin1String("tkFontDialog") ? modal : nullptr;
 }
 
 // A part of the font dialog on top, by name; null when none is open.
 template <class T> T* part(const char* name)
 {
-    QDialog* dialog = topFontDialog();
+    QWidget* dialog = topFontDialog();
     return dialog ? dialog->findChild<T*>(QLatin1String(name)) : nullptr;
 }
 
@@ -91,18 +90,12 @@ void typeInto(const char* name, const QString& text)
     type(text);
 }
 
-void clickButton(QDialogButtonBox::StandardButton which)
+bool checked(const char* name)
 {
-    QAbstractButton* button = gui([which]() -> QAbstractButton* {
-        QDialog* dialog = topFontDialog();
-        auto* box = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
-        return box ? box->button(which) : nullptr;
+    return gui([name] {
+        auto* box = part<QCheckBox>(name);
+        return box && box->isChecked();
     });
-    if (!button) {
-        ADD_FAILURE() << "no font dialog is open";
-        return;
-    }
-    click(button);
 }
 
 } // namespace
@@ -129,18 +122,12 @@ QString fontDialogSize()
 
 bool fontDialogUnderline()
 {
-    return gui([] {
-        auto* box = part<QCheckBox>("underline");
-        return box && box->isChecked();
-    });
+    return checked("underline");
 }
 
 bool fontDialogStrikeout()
 {
-    return gui([] {
-        auto* box = part<QCheckBox>("strikeout");
-        return box && box->isChecked();
-    });
+    return checked("strikeout");
 }
 
 QString fontDialogColor()
@@ -177,12 +164,8 @@ QStringList fontDialogSizes()
 QStringList fontDialogColors()
 {
     return gui([] {
-        QStringList names;
-        if (auto* colors = part<QComboBox>("colors")) {
-            for (int i = 0; i < colors->count(); ++i)
-                names << colors->itemText(i);
-        }
-        return names;
+        auto* colors = part<QComboBox>("colors");
+        return colors ? entriesOf(*colors) : QStringList();
     });
 }
 
@@ -265,12 +248,12 @@ void clickFontEffect(const QString& caption)
 
 void answerFont()
 {
-    clickButton(QDialogButtonBox::Ok);
+    clickDialogButton(topFontDialog, QDialogButtonBox::Ok, "font dialog");
 }
 
 void cancelFont()
 {
-    clickButton(QDialogButtonBox::Cancel);
+    clickDialogButton(topFontDialog, QDialogButtonBox::Cancel, "font dialog");
 }
 
 } // namespace driver

@@ -1,5 +1,6 @@
 #include "printdialog.h"
 
+#include "dialogparts.h"
 #include "driver.h"
 
 #include <QAbstractPrintDialog>
@@ -13,7 +14,7 @@ namespace driver {
 
 namespace {
 
-QAbstractPrintDialog* topPrintDialog()
+QWidget* topPrintDialog()
 {
     return qobject_cast<QAbstractPrintDialog*>(QApplication::activeModalWidget());
 }
@@ -21,22 +22,8 @@ QAbstractPrintDialog* topPrintDialog()
 // The parts of Qt's dialog, by the names its form gives them.
 template <class T> T* part(const char* name)
 {
-    QAbstractPrintDialog* dialog = topPrintDialog();
+    QWidget* dialog = topPrintDialog();
     return dialog ? dialog->findChild<T*>(QLatin1String(name)) : nullptr;
-}
-
-void clickButton(QDialogButtonBox::StandardButton which)
-{
-    QAbstractButton* button = gui([which]() -> QAbstractButton* {
-        QAbstractPrintDialog* dialog = topPrintDialog();
-        auto* box = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
-        return box ? box->button(which) : nullptr;
-    });
-    if (!button) {
-        ADD_FAILURE() << "no print dialog is open";
-        return;
-    }
-    click(button);
 }
 
 } // namespace
@@ -49,12 +36,8 @@ bool printDialogShown()
 QStringList printDialogPrinters()
 {
     return gui([] {
-        QStringList names;
-        if (auto* printers = part<QComboBox>("printers")) {
-            for (int i = 0; i < printers->count(); ++i)
-                names << printers->itemText(i);
-        }
-        return names;
+        auto* printers = part<QComboBox>("printers");
+        return printers ? entriesOf(*printers) : QStringList();
     });
 }
 
@@ -80,12 +63,12 @@ void printToPdf(const QString& path)
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Backspace);
     type(path);
-    clickButton(QDialogButtonBox::Ok);
+    clickDialogButton(topPrintDialog, QDialogButtonBox::Ok, "print dialog");
 }
 
 void cancelPrint()
 {
-    clickButton(QDialogButtonBox::Cancel);
+    clickDialogButton(topPrintDialog, QDialogButtonBox::Cancel, "print dialog");
 }
 
 } // namespace driver
