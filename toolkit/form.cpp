@@ -167,9 +167,14 @@ void Form::present()
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {
-            // A borderless maximized window covers the whole screen.
+            // A borderless maximized window covers the whole screen, panels
+            // included. A window manager fits a maximized window to the work
+            // area, so ask for full screen; the geometry serves a screen
+            // without one.
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 setGeometry(screen->geometry());
+            showFullScreen();
+            break;
         }
         showMaximized();
         break;
