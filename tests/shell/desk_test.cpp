@@ -1,6 +1,7 @@
 #include "shell/desk.h"
 #include "shell/start.h"
 #include "tests/driver/driver.h"
+#include "tests/driver/pixels.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -174,6 +175,18 @@ TEST_F(Launcher, TheControlsStandWhereTheLayoutPutsThem)
     }
     EXPECT_EQ(gui([this] { return desk->Command1.Caption(); }), "Paint tool");
     EXPECT_EQ(gui([this] { return desk->type1.Caption(); }), "type game");
+}
+
+// On the white desk, each clock box shows its single border on all four
+// sides, not an open corner.
+TEST_F(Launcher, TheClockBoxesShowTheirBorderOnAllFourSides)
+{
+    desk = openDesk();
+    const QImage shot = grab(desk);
+    for (const tk::Label* box : {&desk->datel, &desk->timer}) {
+        const QRect rect = gui([=] { return box->widget()->geometry(); });
+        EXPECT_EQ(unseenSides(shot, rect, Qt::white, 2), "") << rect.x();
+    }
 }
 
 TEST_F(Launcher, ThePictureButtonsShowTheirIconAboveTheCaption)
