@@ -1,7 +1,10 @@
 #include "paint.h"
 #include "shell/desk.h"
+#include "tests/driver/wheel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStyle>
@@ -307,6 +310,52 @@ TEST_F(Window, TheThumbMovesTheCanvasWhenItIsReleased)
     const int value = gui([w = f] { return w->hsbCanvas.Value(); });
     EXPECT_GT(value, 0);
     EXPECT_EQ(gui([w = f] { return w->picCanvas.Left(); }), -value);
+}
+
+// The bars answer the left button on their arrows, trough and thumb, and
+// nothing else: no menu, no jump to a middle click, no wheel; nor does the
+// canvas take the wheel.
+TEST_F(Window, TheScrollBarsTakeNoMenuMiddleClickOrWheel)
+{
+    open();
+    resizeInner(6840, 5940);
+    QScrollBar* h = bar(&FrmImgEdit::hsbCanvas);
+    QScrollBar* v = bar(&FrmImgEdit::vsbCanvas);
+    // Each bar a page into its range, so that a change either way would show.
+    click(h, Qt::LeftButton, partOf(h, QStyle::SC_ScrollBarAddPage).center());
+    click(v, Qt::LeftButton, partOf(v, QStyle::SC_ScrollBarAddPage).center());
+    const Layout before = layout();
+    ASSERT_EQ(before, (Layout{{6600, 5700}, {-480, -480}, true, 3000, 480, true, 1500, 480}));
+
+    for (QScrollBar* b : {h, v}) {
+        SCOPED_TRACE(b == h ? "hsbCanvas" : "vsbCanvas");
+        const QPoint trough = partOf(b, QStyle::SC_ScrollBarAddPage).center();
+        click(b, Qt::RightButton, trough);
+        EXPECT_FALSE(popupShown());
+        if (popupShown())
+            key(Qt::Key_Escape);
+        act([b, trough] {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, trough, b->mapToGlobal(trough));
+            QApplication::sendEvent(b, &menuKey);
+        });
+        EXPECT_FALSE(popupShown());
+        if (popupShown())
+            key(Qt::Key_Escape);
+        click(b, Qt::MiddleButton, trough);
+        for (int notches : {1, -1})
+            for (Qt::Orientation way : {Qt::Vertical, Qt::Horizontal})
+                turnWheel(b, notches, trough, way);
+        EXPECT_EQ(layout(), before);
+    }
+    for (int notches : {1, -1})
+        for (Qt::Orientation way : {Qt::Vertical, Qt::Horizontal})
+            turnWheel(canvas(), notches, QPoint(200, 200), way);
+    EXPECT_EQ(layout(), before);
+
+    // The left button still works: the trough back, then an arrow.
+    click(h, Qt::LeftButton, partOf(h, QStyle::SC_ScrollBarSubPage).center());
+    click(v, Qt::LeftButton, partOf(v, QStyle::SC_ScrollBarAddLine).center());
+    EXPECT_EQ(layout(), (Layout{{6600, 5700}, {0, -495}, true, 3000, 0, true, 1500, 495}));
 }
 
 TEST_F(Window, TwipsBecomePixelsByIntegerDivision)
