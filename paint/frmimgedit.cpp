@@ -5,7 +5,6 @@
 #include "toolkit/units.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -13,8 +12,7 @@ namespace {
 // A whole number of twips, as a 32-bit integer.
 int32_t wholeTwips(double twips)
 {
-    const double whole = tk::roundHalfEven(twips);
-    return static_cast<int32_t>(std::clamp(whole, double(INT32_MIN), double(INT32_MAX)));
+    return tk::toInt32(twips);
 }
 
 } // namespace
@@ -58,8 +56,8 @@ void FrmImgEdit::Form_Load()
     mblnClipShown = false;
     mlngColor = tk::Black;
     gintCurPen = 1;
-    gintCanvasWidth = tk::toInt16(640.0 * tk::twipsPerPixelX());
-    gintCanvasHeight = tk::toInt16(480.0 * tk::twipsPerPixelY());
+    gintCanvasWidth = tk::toInt32(640.0 * tk::twipsPerPixelX());
+    gintCanvasHeight = tk::toInt32(480.0 * tk::twipsPerPixelY());
     mnuDrawTool_Click(0);
 }
 

@@ -51,6 +51,16 @@ int16_t toInt16(double value)
     return static_cast<int16_t>(r);
 }
 
+int32_t toInt32(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!(r >= std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (r > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(r);
+}
+
 int twipsToPixelsX(double twips)
 {
     return static_cast<int>(roundHalfEven(twips / twipsPerPixelX()));
