@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 #include <functional>
 
 using namespace driver;
@@ -193,6 +194,74 @@ TEST_F(Window, TheMenusHoldEveryItemWithItsCaptionAndAccessKey)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(gui([w = f, i] { return w->mnuDrawTool[i].Checked(); }), i == 0) << i;
     EXPECT_FALSE(gui([w = f] { return w->mnuDrawFill.Checked(); }));
+}
+
+// The bar keeps one row: at the window's narrowest the menus that do not
+// fit go behind its extension button, from where they open by mouse; each
+// opens by its access key wherever it is.
+TEST_F(Window, AtItsNarrowestEveryMenuOpensByMouseAndByItsAccessKey)
+{
+    struct MenuCase {
+        QString menu;
+        Qt::Key accessKey;
+        QString firstItem;
+    };
+    const MenuCase menus[] = {
+        {"ファイル(&F)", Qt::Key_F, "新規作成(&N)"},
+        {"編集(&E)", Qt::Key_E, "コピー(&C)"},
+        {drawMenu, Qt::Key_M, toolCaptions[0]},
+        {"描画オプション(&O)", Qt::Key_O, "色の選択(&C)"},
+    };
+    open();
+    QMenuBar* menuBar = gui([w = f] { return w->menuBar.bar(); });
+    const int oneRow = gui([menuBar] { return menuBar->height(); });
+    act([w = f] { w->windowHandle()->resize(60, 40); });
+    ASSERT_EQ(gui([w = f] { return w->Width(); }), 3000);
+    auto* extension = gui([menuBar] {
+        return menuBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    });
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(gui([extension] { return extension->isVisible(); }));
+    // Still one row, and the area under it as high as the rest of the window.
+    EXPECT_EQ(gui([menuBar] { return menuBar->height(); }), oneRow);
+    EXPECT_EQ(gui([w = f] { return w->menuBar.area()->height(); }),
+              gui([w = f] { return w->height(); }) - oneRow);
+
+    int behind = 0;
+    for (const MenuCase& m : menus) {
+        SCOPED_TRACE(m.menu.toStdString());
+        const bool onTheBar = gui([menuBar, extension, caption = m.menu] {
+            for (QAction* a : menuBar->actions()) {
+                if (a->text() == caption)
+                    return menuBar->actionGeometry(a).right() < extension->x();
+            }
+            return false;
+        });
+        if (onTheBar) {
+            clickMenu(f, {m.menu});
+        } else {
+            ++behind;
+            click(extension);
+            clickPopupItem(m.menu);
+        }
+        EXPECT_EQ(popupCaptions().value(0), m.firstItem);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_FALSE(popupShown());
+
+        key(m.accessKey, Qt::AltModifier);
+        EXPECT_EQ(popupCaptions().value(0), m.firstItem);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_FALSE(popupShown());
+    }
+    EXPECT_GT(behind, 0) << "every menu fits on the bar at 3000 twips";
+
+    // An item behind the extension button does its work.
+    click(extension);
+    clickPopupItem(drawMenu);
+    clickPopupItem(toolCaptions[1]);
+    EXPECT_EQ(read(&FrmImgEdit::mintTool), 1);
 }
 
 TEST_F(Window, TheShortcutsWorkFromTheKeyboard)
