@@ -94,6 +94,49 @@ TEST_F(Launcher, TheSplashShowsForASecondAtItsPlaceThenTheDeskTakesOver)
     EXPECT_FALSE(ended());
 }
 
+TEST_F(Launcher, TheSplashIsWhiteWithItsLightOrangeTitleAndOnlyACloseBox)
+{
+    startProgram();
+    auto* splash = static_cast<Start*>(loaded("start"));
+    ASSERT_NE(splash, nullptr);
+    const Qt::WindowFlags flags = gui([=] { return splash->windowFlags(); });
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(gui([=] { return splash->minimumSize() == splash->maximumSize(); }));
+
+    const tk::Label* title = &splash->Label1;
+    EXPECT_EQ(gui([=] { return title->Caption(); }), "Kantel");
+    EXPECT_EQ(gui([=] { return title->ForeColor(); }), tk::Color(0xC0E0FF));
+    EXPECT_EQ(
+        gui([=] { return QRectF(title->Left(), title->Top(), title->Width(), title->Height()); }),
+        QRectF(360, -120, 3135, 855));
+    EXPECT_EQ(gui([=] { return title->widget()->geometry(); }), QRect(24, -8, 209, 57));
+    const QFontInfo font = gui([=] { return QFontInfo(title->widget()->font()); });
+    EXPECT_EQ(font.family(), "Liberation Sans Narrow"); // what Impact resolves to
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 36);
+
+    // White ground; the title's letters in light orange, on no ground of
+    // their own; the window's left strip, outside the label, white.
+    const QImage shot = grab(splash);
+    int orange = 0;
+    int other = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c == QColor(255, 224, 192))
+                ++orange;
+            else if (c != QColor(Qt::white) && (c.red() != 255 || c.blue() < 192))
+                ++other; // neither white nor a blend of the orange into it
+        }
+    }
+    EXPECT_GT(orange, 100);
+    EXPECT_EQ(other, 0);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(shot.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
 TEST_F(Launcher, TheDeskIsABorderlessPlainWindowOverTheWholeScreen)
 {
     desk = openDesk();
