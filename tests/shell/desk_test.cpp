@@ -2,6 +2,7 @@
 #include "shell/start.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/pixels.h"
+#include "typing/typef.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -298,6 +299,36 @@ TEST_F(Launcher, CallToolsGamesThenCallAgainHidesOnlyTheMenu)
     EXPECT_TRUE(menuHidden());
     EXPECT_TRUE(toolsShown());
     EXPECT_TRUE(gamesShown());
+}
+
+// "call button" hides only the menu group: a revealed tool and game still
+// open when clicked, and the desk is back when each closes.
+TEST_F(Launcher, ARevealedToolAndGameStillOpenOnceTheMenuIsHidden)
+{
+    desk = openDesk();
+    openAllGroups();
+    click(&desk->Command8);
+    advance(20);
+    ASSERT_TRUE(menuHidden());
+    ASSERT_TRUE(toolsShown() && gamesShown());
+
+    click(&desk->Command1);
+    tk::Form* paint = loaded("frmImgEdit");
+    ASSERT_NE(paint, nullptr);
+    EXPECT_TRUE(onScreen(paint));
+    EXPECT_TRUE(gui([=] { return paint->isModalShown(); }));
+    clickMenu(paint, {"ファイル(&F)", "終了(&X)"});
+    EXPECT_EQ(loaded("frmImgEdit"), nullptr);
+
+    click(&desk->type1);
+    auto* title = static_cast<Typef*>(loaded("typef"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(onScreen(title));
+    EXPECT_TRUE(gui([=] { return title->isModalShown(); }));
+    click(&title->Label4);
+    EXPECT_EQ(loaded("typef"), nullptr);
+    EXPECT_TRUE(menuHidden());
+    EXPECT_TRUE(toolsShown() && gamesShown());
 }
 
 TEST_F(Launcher, ToolsAndGamesToggleAndResetInTheSameTick)
