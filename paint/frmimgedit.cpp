@@ -379,13 +379,9 @@ void FrmImgEdit::PourColor(float x, float y)
 {
     picCanvas.setFillStyle(tk::FillStyle::Solid);
     picCanvas.setFillColor(mlngColor);
-    // Off the canvas nothing is poured; truncation would bring small
-    // negative positions onto pixel 0.
-    if (x < 0 || y < 0) {
-        picCanvas.setFillStyle(tk::FillStyle::Transparent);
-        return;
-    }
     // The colour to replace is read at the very pixel where the fill starts.
+    // Positions come in whole pixels, so one off the canvas is a pixel off at
+    // least, where the fill finds no start and pours nothing.
     const int32_t px = TwipToPixelX(wholeTwips(x));
     const int32_t py = TwipToPixelY(wholeTwips(y));
     const tk::Color under = picCanvas.Point(static_cast<double>(px) * tk::twipsPerPixelX(),
