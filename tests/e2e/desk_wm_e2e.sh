@@ -63,8 +63,8 @@ read -r x y w h < <(xwininfo -id "$paint" |
 cx=$((x + w / 2))
 cy=$((y + h / 2))
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
-[ "$(pixel $cx $cy)" == "#FFFFFF" ] || fail "the canvas is not white at $cx,$cy: $(pixel $cx $cy)"
+until_pixel() { for _ in $(seq 60); do [ "$(pixel $cx $cy)" == "$1" ] && return 0; sleep 0.05; done; return 1; }
+until_pixel "#FFFFFF" || fail "the canvas is not white at $cx,$cy: $(pixel $cx $cy)"
 xdotool mousemove $cx $cy click 1
-sleep 0.3
-[ "$(pixel $cx $cy)" == "#000000" ] || fail "the click drew nothing at $cx,$cy: $(pixel $cx $cy)"
+until_pixel "#000000" || fail "the click drew nothing at $cx,$cy: $(pixel $cx $cy)"
 echo "1 passed, 0 failed"
