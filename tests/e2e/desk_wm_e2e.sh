@@ -48,12 +48,15 @@ for point in "752 40" "672 44" "672 92"; do
   sleep 0.3
 done
 paint=$(timeout 10 xdotool search --sync --onlyvisible --name '^Paint tool$' | head -n1)
-sleep 0.3
-stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
 desk_hex=$(printf '0x%x' "$desk")
 paint_hex=$(printf '0x%x' "$paint")
-[[ "$stacking" == *"$desk_hex, "*"$paint_hex"* ]] || fail "the tool is not above the desk: $stacking"
+for _ in $(seq 60); do
+  [[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *"$paint_hex"* ]] && break
+  sleep 0.05
+done
 [[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *"$paint_hex"* ]] || fail "the tool has no focus"
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
+[[ "$stacking" == *"$desk_hex, "*"$paint_hex"* ]] || fail "the tool is not above the desk: $stacking"
 
 # A click in the middle of its canvas leaves the point tool's black dot,
 # seen on the screen where the white desk lies below.
