@@ -1,15 +1,13 @@
 #include "paint.h"
 #include "shell/desk.h"
+#include "tests/driver/menukey.h"
 #include "tests/driver/wheel.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QToolButton>
 #include <functional>
 
 using namespace driver;
@@ -217,8 +215,8 @@ TEST_F(Window, AtItsNarrowestEveryMenuOpensByMouseAndByItsAccessKey)
     const int oneRow = gui([menuBar] { return menuBar->height(); });
     act([w = f] { w->windowHandle()->resize(60, 40); });
     ASSERT_EQ(gui([w = f] { return w->Width(); }), 3000);
-    auto* extension = gui([menuBar] {
-        return menuBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QWidget* extension = gui([menuBar] {
+        return menuBar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
     });
     ASSERT_NE(extension, nullptr);
     ASSERT_TRUE(gui([extension] { return extension->isVisible(); }));
@@ -403,10 +401,7 @@ TEST_F(Window, TheScrollBarsTakeNoMenuMiddleClickOrWheel)
         EXPECT_FALSE(popupShown());
         if (popupShown())
             key(Qt::Key_Escape);
-        act([b, trough] {
-            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, trough, b->mapToGlobal(trough));
-            QApplication::sendEvent(b, &menuKey);
-        });
+        pressMenuKey(b, trough);
         EXPECT_FALSE(popupShown());
         if (popupShown())
             key(Qt::Key_Escape);
