@@ -2,8 +2,8 @@
 
 #include "driver.h"
 
-#include <QPushButton>
 #include <QComboBox>
+#include <QPushButton>
 
 namespace driver {
 
