@@ -2,11 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,13 +13,6 @@ namespace privateroot {
 namespace {
 
 const std::string newRoot = "/mnt";
-
-bool write(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path);
-    file << text;
-    return bool(file.flush());
-}
 
 bool failed(std::string& error, const std::string& what)
 {
@@ -52,16 +41,6 @@ bool tmpfs(const std::string& path, const char* options, std::string& error)
 
 bool enter(const std::vector<std::string>& keep, std::string& error)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return failed(error, "unshare");
-    if (!write("/proc/self/setgroups", "deny") ||
-        !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        return failed(error, "user namespace maps");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return failed(error, "private mounts");
     if (!tmpfs(newRoot, "size=64m,mode=755", error))
         return false;
 
@@ -100,18 +79,6 @@ bool enter(const std::vector<std::string>& keep, std::string& error)
     if (::chdir("/") != 0 || ::umount2("/.oldroot", MNT_DETACH) != 0 || ::rmdir("/.oldroot") != 0)
         return failed(error, "leaving the old root");
     return true;
-}
-
-bool mountVolume(const std::string& path, const std::string& size)
-{
-    ::mkdir(path.c_str(), 0755);
-    const std::string options = "size=" + size + ",mode=755";
-    return ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
-bool unmountVolume(const std::string& path)
-{
-    return ::umount2(path.c_str(), MNT_DETACH) == 0 && ::rmdir(path.c_str()) == 0;
 }
 
 } // namespace privateroot

@@ -7,6 +7,7 @@
 #include "tests/driver/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/lists.h"
+#include "tests/driver/mounts.h"
 #include "tests/driver/soundserver.h"
 #include "tests/driver/xserver.h"
 #include "toolkit/platform/sound.h"
@@ -40,6 +41,28 @@ void touch(const std::string& path, const std::string& content = "text\n")
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// A small volume under /media, and its going away: unmounted and its
+// mount point removed.
+void mountVolume(const std::string& path)
+{
+    fs::create_directories(path);
+    mountTmpfs(QString::fromStdString(path), 256);
+}
+
+void removeVolume(const std::string& path)
+{
+    unmount(QString::fromStdString(path));
+    fs::remove(path);
+}
+
+bool isMountPoint(const std::string& path)
+{
+    struct stat here;
+    struct stat above;
+    return ::stat(path.c_str(), &here) == 0 &&
+           ::stat(fs::path(path).parent_path().c_str(), &above) == 0 && here.st_dev != above.st_dev;
+}
+
 class Player : public UserTest {
 protected:
     void SetUp() override
@@ -61,8 +84,8 @@ protected:
         fs::create_symlink(home + "/a.wav", home + "/link.wav");
         fs::create_symlink(home + "/gone.wav", home + "/broken.wav");
         fs::create_symlink(home + "/alpha", home + "/to alpha");
-        ASSERT_TRUE(privateroot::mountVolume(stick));
-        ASSERT_TRUE(privateroot::mountVolume(zip));
+        mountVolume(stick);
+        mountVolume(zip);
         tone(stick, "v.wav", 880);
         tone(zip, "z.wav", 770);
         ASSERT_EQ(::chdir(home.c_str()), 0);
@@ -73,8 +96,8 @@ protected:
         UserTest::TearDown();
         ::chdir("/");
         for (const std::string& volume : {stick, zip}) {
-            if (fs::exists(volume))
-                privateroot::unmountVolume(volume);
+            if (isMountPoint(volume))
+                removeVolume(volume);
         }
         std::error_code ignored;
         fs::remove_all(home, ignored);
@@ -433,7 +456,7 @@ TEST_F(Player, AVolumeGoneGivesOneBeepAndTheMessageThenTheDriveBefore)
     openPlayer();
     choose(&player->Drive1, QString::fromStdString(zip));
     ASSERT_EQ(path(), QString::fromStdString(zip));
-    ASSERT_TRUE(privateroot::unmountVolume(stick));
+    removeVolume(stick);
     const int bells = x11::bells();
     choose(&player->Drive1, QString::fromStdString(stick));
     ASSERT_TRUE(boxShown());
@@ -454,8 +477,8 @@ TEST_F(Player, WithTheDriveBeforeGoneTooTheListsGoToTheRoot)
 {
     openPlayer();
     choose(&player->Drive1, QString::fromStdString(zip));
-    ASSERT_TRUE(privateroot::unmountVolume(zip));
-    ASSERT_TRUE(privateroot::unmountVolume(stick));
+    removeVolume(zip);
+    removeVolume(stick);
     const int bells = x11::bells();
     choose(&player->Drive1, QString::fromStdString(stick));
     ASSERT_EQ(boxText(), notReady);
@@ -471,7 +494,7 @@ TEST_F(Player, WithTheDriveBeforeGoneTooTheListsGoToTheRoot)
 TEST_F(Player, AMountPointThatIsNoLongerAFolderCannotBeRead)
 {
     openPlayer();
-    ASSERT_TRUE(privateroot::unmountVolume(stick));
+    removeVolume(stick);
     touch(stick);
     choose(&player->Drive1, QString::fromStdString(stick));
     EXPECT_EQ(boxText(), notReady);
@@ -489,9 +512,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
     if (!listing) {
-        // Before any thread: the namespace takes a program of one thread.
+        // Before any thread: threads keep the mount namespace they started
+        // in. The new root goes only into a namespace of the program's own.
+        const fs::path namespaceLink = "/proc/self/ns/mnt";
+        const fs::path before = fs::read_symlink(namespaceLink);
+        enterPrivateMounts();
         std::string error;
-        if (!privateroot::enter({KANTEL_BUILD_DIR}, error))
+        if (fs::read_symlink(namespaceLink) == before)
+            setupError = "no private mount namespace";
+        else if (!privateroot::enter({KANTEL_BUILD_DIR}, error))
             setupError = "private root: " + error;
         else if (!x11::startServer(error))
             setupError = "X server: " + error;
