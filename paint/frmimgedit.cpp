@@ -1,6 +1,7 @@
 #include "frmimgedit.h"
 
 #include "frmpen.h"
+#include "toolkit/platform/clipboard.h"
 #include "toolkit/platform/floodfill.h"
 #include "toolkit/units.h"
 
@@ -36,6 +37,10 @@ FrmImgEdit::FrmImgEdit()
     for (tk::Menu* menu : {&mnuFile, &mnuEdit, &mnuDraw, &mnuOption})
         menu->onClick = [this] { EndGesture(); };
     mnuFileExit.onClick = [this] { mnuFileExit_Click(); };
+    mnuEditCopy.onClick = [this] { mnuEditCopy_Click(); };
+    mnuEditCut.onClick = [this] { mnuEditCut_Click(); };
+    mnuEditDelete.onClick = [this] { mnuEditDelete_Click(); };
+    mnuEditPaste.onClick = [this] { mnuEditPaste_Click(); };
     mnuDrawTool.onClick = [this](int index) { mnuDrawTool_Click(index); };
     mnuDrawFill.onClick = [this] { mnuDrawFill_Click(); };
     mnuOptionColor.onClick = [this] { mnuOptionColor_Click(); };
@@ -48,6 +53,15 @@ FrmImgEdit::FrmImgEdit()
     };
     picCanvas.onMouseUp = [this](int b, int s, double x, double y) {
         picCanvas_MouseUp(b, s, x, y);
+    };
+    picCanvas.onDragDrop = [this](tk::Control& source, double x, double y) {
+        picCanvas_DragDrop(source, x, y);
+    };
+    picClip.onMouseDown = [this](int b, int s, double x, double y) {
+        picClip_MouseDown(b, s, x, y);
+    };
+    picClip.onDragDrop = [this](tk::Control& source, double x, double y) {
+        picClip_DragDrop(source, x, y);
     };
 }
 
@@ -373,8 +387,23 @@ void FrmImgEdit::SelectTool(float x, float y, Phase phase)
             msngY[1] = height - 1;
         rubberBand();
     }
-    if (phase == Phase::Release && mblnMoved)
-        rubberBand();
+    if (phase == Phase::Release) {
+        if (mblnMoved)
+            rubberBand();
+        // Both end pixels belong to the selection, counted in whole pixels:
+        // an end kept on the canvas lies inside its last pixel, one twip
+        // short of the edge, and must not make the selection a pixel wider.
+        const auto pixels = [](int32_t from, int32_t to) { return std::abs(to - from) + 1; };
+        mintClipWidth =
+            pixels(TwipToPixelX(wholeTwips(msngX[0])), TwipToPixelX(wholeTwips(msngX[1]))) *
+            tk::twipsPerPixelX();
+        mintClipHeight =
+            pixels(TwipToPixelY(wholeTwips(msngY[0])), TwipToPixelY(wholeTwips(msngY[1]))) *
+            tk::twipsPerPixelY();
+        mintClipLeft = wholeTwips(msngX[0] <= msngX[1] ? msngX[0] : msngX[1]);
+        mintClipTop = wholeTwips(msngY[0] <= msngY[1] ? msngY[0] : msngY[1]);
+        MakeClip();
+    }
 }
 
 void FrmImgEdit::PourColor(float x, float y)
@@ -396,6 +425,25 @@ void FrmImgEdit::PourColor(float x, float y)
     picCanvas.setFillStyle(tk::FillStyle::Transparent);
 }
 
+void FrmImgEdit::MakeClip()
+{
+    picClip.Move(mintClipLeft, mintClipTop, mintClipWidth, mintClipHeight);
+    picClip.Cls();
+    picClip.PaintPicture(picCanvas.Image(), 0, 0, mintClipWidth, mintClipHeight, mintClipLeft,
+                         mintClipTop, mintClipWidth, mintClipHeight);
+    DrawClipFrame();
+    picClip.setVisible(true);
+    mblnClipShown = true;
+}
+
+// The frame is drawn with the XOR pen: a second call takes it off again.
+void FrmImgEdit::DrawClipFrame()
+{
+    picClip.setDrawMode(tk::DrawMode::XorPen);
+    picClip.Box(0, 0, picClip.Width() - tk::twipsPerPixelX(),
+                picClip.Height() - tk::twipsPerPixelY(), tk::White);
+}
+
 void FrmImgEdit::HideClip()
 {
     if (!mblnClipShown)
@@ -404,6 +452,111 @@ void FrmImgEdit::HideClip()
     mblnClipShown = false;
     mblnClipDrag = false;
     picCanvas.SetFocus();
+}
+
+void FrmImgEdit::MergeClip()
+{
+    DrawClipFrame();
+    picCanvas.PaintPicture(picClip.Image(), picClip.Left(), picClip.Top(), picClip.Width(),
+                           picClip.Height());
+    mblnModified = true;
+}
+
+// Exactly the selection's pixels, whatever pen the canvas has.
+void FrmImgEdit::EraseArea(double left, double top, int32_t width, int32_t height)
+{
+    const int pen = picCanvas.DrawWidth();
+    const tk::FillStyle fillStyle = picCanvas.FillStyle();
+    picCanvas.setDrawWidth(1);
+    picCanvas.setDrawMode(tk::DrawMode::CopyPen);
+    picCanvas.setFillStyle(tk::FillStyle::Solid);
+    picCanvas.setFillColor(picCanvas.BackColor());
+    picCanvas.Box(left, top, left + width - 1, top + height - 1, picCanvas.BackColor());
+    picCanvas.setFillStyle(fillStyle);
+    picCanvas.setDrawWidth(pen);
+}
+
+void FrmImgEdit::picClip_MouseDown(int button, int, double x, double y)
+{
+    if (button == tk::LeftButton) {
+        mblnClipDrag = true;
+        mintGrabX = wholeTwips(x);
+        mintGrabY = wholeTwips(y);
+        picClip.Drag();
+    }
+    if (button == tk::RightButton) {
+        MergeClip();
+        HideClip();
+    }
+}
+
+// The grabbed point lands under the pointer.
+void FrmImgEdit::picCanvas_DragDrop(tk::Control&, double x, double y)
+{
+    if (mblnClipDrag)
+        picClip.Move(x - mintGrabX, y - mintGrabY, picClip.Width(), picClip.Height());
+}
+
+void FrmImgEdit::picClip_DragDrop(tk::Control&, double x, double y)
+{
+    if (mblnClipDrag)
+        picClip.Move(picClip.Left() + x - mintGrabX, picClip.Top() + y - mintGrabY, picClip.Width(),
+                     picClip.Height());
+}
+
+void FrmImgEdit::mnuEditCopy_Click()
+{
+    if (!mblnClipShown)
+        return;
+    DrawClipFrame();
+    tk::Clipboard::Clear();
+    tk::Clipboard::SetPicture(picClip.Image());
+    DrawClipFrame();
+}
+
+void FrmImgEdit::mnuEditCut_Click()
+{
+    if (!mblnClipShown)
+        return;
+    DrawClipFrame();
+    tk::Clipboard::Clear();
+    tk::Clipboard::SetPicture(picClip.Image());
+    HideClip();
+    EraseArea(picClip.Left(), picClip.Top(), wholeTwips(picClip.Width()),
+              wholeTwips(picClip.Height()));
+    mblnModified = true;
+}
+
+void FrmImgEdit::mnuEditDelete_Click()
+{
+    if (!mblnClipShown)
+        return;
+    HideClip();
+    EraseArea(picClip.Left(), picClip.Top(), wholeTwips(picClip.Width()),
+              wholeTwips(picClip.Height()));
+    mblnModified = true;
+}
+
+// Centred on the viewport's size, measured from the canvas's top-left
+// corner; into a floating selection at its place.
+void FrmImgEdit::mnuEditPaste_Click()
+{
+    if (!tk::Clipboard::HasPicture())
+        return;
+    const QImage picture = tk::Clipboard::GetPicture();
+    if (picture.isNull())
+        return;
+    picClip.setPicture(picture);
+    mintClipWidth = wholeTwips(picClip.Width());
+    mintClipHeight = wholeTwips(picClip.Height());
+    if (!mblnClipShown) {
+        mintClipLeft = (wholeTwips(picContainer.Width()) - mintClipWidth) / 2;
+        mintClipTop = (wholeTwips(picContainer.Height()) - mintClipHeight) / 2;
+        picClip.Move(mintClipLeft, mintClipTop, picClip.Width(), picClip.Height());
+        picClip.setVisible(true);
+        mblnClipShown = true;
+    }
+    DrawClipFrame();
 }
 
 void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)

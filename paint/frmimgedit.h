@@ -1,9 +1,9 @@
 #pragma once
 
-#include "toolkit/platform/commondialog.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/platform/commondialog.h"
 #include "toolkit/scrollbar.h"
 
 #include <QString>
@@ -104,12 +104,13 @@ public:
     float msngY[2] = {0, 0};
     bool mblnClipShown = false;
     bool mblnClipDrag = false;
-    int16_t mintClipLeft = 0;
-    int16_t mintClipTop = 0;
-    int16_t mintClipWidth = 0;
-    int16_t mintClipHeight = 0;
-    int16_t mintGrabX = 0;
-    int16_t mintGrabY = 0;
+    // Twips; 32-bit, so that a selection reaches all over a large picture.
+    int32_t mintClipLeft = 0;
+    int32_t mintClipTop = 0;
+    int32_t mintClipWidth = 0;
+    int32_t mintClipHeight = 0;
+    int32_t mintGrabX = 0; // where the selection was grabbed, in its own twips
+    int32_t mintGrabY = 0;
     QString mstrFileName;
 
 private:
@@ -120,6 +121,10 @@ private:
     void hsbCanvas_Change();
     void vsbCanvas_Change();
     void mnuFileExit_Click();
+    void mnuEditCopy_Click();
+    void mnuEditCut_Click();
+    void mnuEditDelete_Click();
+    void mnuEditPaste_Click();
     void mnuDrawTool_Click(int index);
     void mnuDrawFill_Click();
     void mnuOptionColor_Click();
@@ -127,6 +132,9 @@ private:
     void picCanvas_MouseDown(int button, int shift, double x, double y);
     void picCanvas_MouseMove(int button, int shift, double x, double y);
     void picCanvas_MouseUp(int button, int shift, double x, double y);
+    void picCanvas_DragDrop(tk::Control& source, double x, double y);
+    void picClip_MouseDown(int button, int shift, double x, double y);
+    void picClip_DragDrop(tk::Control& source, double x, double y);
 
     void DrawLine(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode);
     void DrawBox(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode,
@@ -140,7 +148,11 @@ private:
     void CircleTool(float x, float y, Phase phase);
     void SelectTool(float x, float y, Phase phase);
     void PourColor(float x, float y);
+    void MakeClip();
+    void DrawClipFrame();
     void HideClip();
+    void MergeClip();
+    void EraseArea(double left, double top, int32_t width, int32_t height);
     void EndGesture();
 };
 

@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "dragoutline.h"
 #include "units.h"
 
 #include <QMouseEvent>
@@ -138,6 +139,8 @@ bool Control::handleMouse(QEvent* event)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
+    if (drag_)
+        return handleDrag(event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF pos = mouse->position();
     const double x = pos.x() * scaleX();
@@ -149,6 +152,7 @@ bool Control::handleMouse(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
             pressed_ = true;
+        pressScene_ = mouse->scenePosition();
         if (onMouseDown)
             onMouseDown(buttonCode(mouse->button()), shift, x, y);
         break;
@@ -171,6 +175,49 @@ bool Control::handleMouse(QEvent* event)
         break;
     }
     return true;
+}
+
+void Control::Drag()
+{
+    QWidget* window = widget_->window();
+    const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
+    grab_ = pressScene_ - QPointF(origin);
+    drag_.reset();
+    drag_ = std::make_unique<DragOutline>(window, QRect(origin, widget_->size()));
+}
+
+// While dragging, the moves carry the outline and the left button's
+// release drops it; nothing else reaches the handlers.
+bool Control::handleDrag(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    mouse->accept();
+    const QPointF at = mouse->scenePosition();
+    if (event->type() == QEvent::MouseMove)
+        drag_->moveTo((at - grab_).toPoint());
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        drag_.reset();
+        pressed_ = false;
+        drop(at);
+    }
+    return true;
+}
+
+// DragDrop goes to the control under the pointer, whether it has a handler
+// or not; outside every control nothing gets it.
+void Control::drop(QPointF at)
+{
+    QWidget* window = widget_->window();
+    for (QWidget* w = window->childAt(at.toPoint()); w && w != window; w = w->parentWidget()) {
+        auto* target = static_cast<Control*>(w->property("tkControl").value<void*>());
+        if (!target)
+            continue;
+        if (target->onDragDrop) {
+            const QPointF local = w->mapFrom(window, at) - QPointF(target->innerOrigin());
+            target->onDragDrop(*this, local.x() * target->scaleX(), local.y() * target->scaleY());
+        }
+        return;
+    }
 }
 
 } // namespace tk

@@ -3,14 +3,19 @@
 #include "colors.h"
 #include "fonts.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QEvent;
 
 namespace tk {
+
+class Control;
+class DragOutline;
 
 enum class Align { Left, Right, Center };
 
@@ -49,6 +54,9 @@ int shiftCode(Qt::KeyboardModifiers modifiers);
 enum class MousePointer { Default = 0, SizeAll = 15, Custom = 99 };
 
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+// A drop: the control that was dragged, and the point in the receiving
+// control's own coordinates.
+using DragDropHandler = std::function<void(Control& source, double x, double y)>;
 
 // The part of a control that the program sees: its place and size in twips
 // and its own Visible and Enabled, which stay what the program set whatever
@@ -82,10 +90,19 @@ public:
     tk::MousePointer MousePointer() const { return mousePointer_; }
     void setMousePointer(tk::MousePointer pointer);
 
+    // Starts dragging the control, from the left press under way on it: an
+    // outline of its size follows the pointer, keeping the point where it
+    // was grabbed under it, and at the release the control under the
+    // pointer gets DragDrop. The dragged control sees no move and no
+    // release meanwhile.
+    void Drag();
+    bool dragging() const { return drag_ != nullptr; }
+
     std::function<void()> onClick;
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
     MouseHandler onMouseUp;
+    DragDropHandler onDragDrop;
 
     // Called by the inner widget for each of its mouse events; true when
     // the event was the control's.
@@ -96,6 +113,8 @@ protected:
     // Twips per unit of the coordinates passed to the mouse handlers.
     virtual double scaleX() const;
     virtual double scaleY() const;
+    // Where the control's own coordinates start in its widget, in pixels.
+    virtual QPoint innerOrigin() const { return {}; }
 
     // Guarded: a container control may take its children with it.
     QPointer<QWidget> widget_;
@@ -107,6 +126,14 @@ protected:
     bool enabled_;
     bool pressed_ = false;
     tk::MousePointer mousePointer_ = tk::MousePointer::Default;
+
+private:
+    bool handleDrag(QEvent* event);
+    void drop(QPointF scenePosition);
+
+    std::unique_ptr<DragOutline> drag_;
+    QPointF pressScene_; // the last press, in the window's pixels
+    QPointF grab_;       // where the outline hangs from the pointer
 };
 
 } // namespace tk

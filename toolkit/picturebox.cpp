@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -217,7 +218,16 @@ void PictureBox::resizeImage(QSize size)
 
 void PictureBox::setPicture(const QImage& picture)
 {
-    picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.hasAlphaChannel()) {
+        picture_ = QImage(picture.size(), QImage::Format_RGB32);
+        if (!picture_.isNull()) {
+            picture_.fill(toQColor(backColor_));
+            QPainter painter(&picture_);
+            painter.drawImage(0, 0, picture);
+        }
+    } else {
+        picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    }
     if (autoSize_ && !picture_.isNull()) {
         const int b = border();
         Move(left_, top_, pixelsToTwipsX(picture_.width() + 2 * b),
@@ -599,6 +609,48 @@ void PictureBox::Cls()
         painter.drawImage(0, 0, picture_);
     }
     widget_->update();
+}
+
+void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, double width1,
+                              double height1, double x2, double y2, double width2, double height2)
+{
+    Q_ASSERT(autoRedraw_);
+    const int sx = pixelX(x2);
+    const int sy = pixelY(y2);
+    const QRect source(sx, sy, width2 < 0 ? picture.width() - sx : twipsToPixelsX(width2),
+                       height2 < 0 ? picture.height() - sy : twipsToPixelsY(height2));
+    const QRect target(pixelX(x1), pixelY(y1), twipsToPixelsX(width1), twipsToPixelsY(height1));
+    if (source.isEmpty() || target.isEmpty() || picture.isNull())
+        return;
+    if (source.size() != target.size()) {
+        QPainter painter(&image_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(target, picture, source);
+        showChanged(target & image_.rect());
+        return;
+    }
+    // At the same size the rows are copied as they are. The picture is read
+    // through its reference: a copy would share the image's pixels and make
+    // writing to them copy the whole image first.
+    QImage converted;
+    const QImage* from = &picture;
+    if (picture.format() != QImage::Format_RGB32) {
+        converted = picture.convertToFormat(QImage::Format_RGB32);
+        from = &converted;
+    }
+    const QPoint shift = source.topLeft() - target.topLeft();
+    const QRect copy = target & image_.rect() & (source & from->rect()).translated(-shift);
+    if (copy.isEmpty())
+        return;
+    const auto bytes = static_cast<size_t>(copy.width()) * sizeof(QRgb);
+    for (int y = copy.top(); y <= copy.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(from->constScanLine(y + shift.y())) +
+                         copy.left() + shift.x();
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + copy.left();
+        // The picture may be this very image.
+        std::memmove(out, in, bytes);
+    }
+    showChanged(copy);
 }
 
 Color PictureBox::Point(double x, double y) const

@@ -36,7 +36,8 @@ public:
 
     const QImage& Picture() const { return picture_; }
     // With AutoSize the box takes the picture's size; the image starts
-    // afresh from the background and the picture.
+    // afresh from the background and the picture. Transparent pixels of the
+    // picture take the background colour.
     void setPicture(const QImage& picture);
     // The persistent image: what the box shows, in pixels.
     const QImage& Image() const { return image_; }
@@ -66,6 +67,13 @@ public:
     void PSet(double x, double y, Color color);
     // Clears the image to the background colour and the picture.
     void Cls();
+    // Copies the rectangle of a picture at (x2, y2), width2 x height2, into
+    // the image at (x1, y1), width1 x height1: a plain copy of the pixels,
+    // stretched without smoothing when the sizes differ. Twips, the
+    // picture's at the same twips per pixel; a width2 or height2 below 0
+    // means the rest of the picture. Clipped at both images' edges.
+    void PaintPicture(const QImage& picture, double x1, double y1, double width1, double height1,
+                      double x2 = 0, double y2 = 0, double width2 = -1, double height2 = -1);
     // The colour of the pixel under a point, or NoPoint outside the image.
     static constexpr Color NoPoint = 0xFFFFFFFFu;
     Color Point(double x, double y) const;
@@ -76,6 +84,9 @@ public:
     void showChanged(const QRegion& pixels);
 
     void SetFocus();
+
+protected:
+    QPoint innerOrigin() const override { return {border(), border()}; }
 
 private:
     class View;

@@ -3,9 +3,6 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <functional>
 
 using namespace driver;
@@ -21,39 +18,6 @@ public:
         act([w = f, width, height] {
             w->windowHandle()->resize(width / 15, height / 15 + w->menuBar.bar()->height());
         });
-    }
-
-    QScrollBar* bar(tk::ScrollBar FrmImgEdit::*which) const
-    {
-        return gui([w = f, which] { return static_cast<QScrollBar*>((w->*which).widget()); });
-    }
-    // Where a part of a scroll bar lies, in its own pixels.
-    static QRect partOf(QScrollBar* bar, QStyle::SubControl part)
-    {
-        return gui([bar, part] {
-            QStyleOptionSlider option;
-            option.initFrom(bar);
-            option.subControls = QStyle::SC_All;
-            option.orientation = bar->orientation();
-            option.minimum = bar->minimum();
-            option.maximum = bar->maximum();
-            option.sliderPosition = bar->sliderPosition();
-            option.sliderValue = bar->value();
-            option.singleStep = bar->singleStep();
-            option.pageStep = bar->pageStep();
-            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-        });
-    }
-    // Drags the thumb by an offset and lets go there.
-    void dragThumb(QScrollBar* bar, QPoint by, const std::function<void()>& whileHeld = {})
-    {
-        const QPoint from = partOf(bar, QStyle::SC_ScrollBarSlider).center();
-        press(bar, Qt::LeftButton, from);
-        move(bar, from + by / 2);
-        move(bar, from + by);
-        if (whileHeld)
-            whileHeld();
-        release(bar, Qt::LeftButton, from + by);
     }
 
     struct Layout {
