@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // A smaller limit than the program's keeps each run quick.
-    const tk::MetafilePicture picture = tk::readMetafile(bytes, {.maxBytes = 16ll << 20});
+    const tk::LoadedPicture picture = tk::readMetafile(bytes, {.limits = {.maxBytes = 16ll << 20}});
     if (picture.image.isNull() == picture.error.isEmpty())
         std::abort();
     return 0;

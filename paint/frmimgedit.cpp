@@ -1,15 +1,28 @@
 #include "frmimgedit.h"
 
+#include "frmnew.h"
 #include "frmpen.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/platform/clipboard.h"
 #include "toolkit/platform/floodfill.h"
+#include "toolkit/platform/picturefile.h"
 #include "toolkit/units.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace {
+
+const QString openFilter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|JPEGｲﾒｰｼﾞ(*.jpg)|*.jpg|"
+                                          "GIFｲﾒｰｼﾞ(*.gif)|*.gif|ﾒﾀﾌｧｲﾙ(*.wmf)|*.wmf|");
+const QString saveFilter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|");
+
+QString captionOf(const QString& path)
+{
+    return QStringLiteral("paint tool [") + path + QStringLiteral("]");
+}
 
 // A whole number of twips, as a 32-bit integer.
 int32_t wholeTwips(double twips)
@@ -36,6 +49,10 @@ FrmImgEdit::FrmImgEdit()
     // go to the menu, and the preview must not stay in the picture.
     for (tk::Menu* menu : {&mnuFile, &mnuEdit, &mnuDraw, &mnuOption})
         menu->onClick = [this] { EndGesture(); };
+    mnuFileNew.onClick = [this] { mnuFileNew_Click(); };
+    mnuFileOpen.onClick = [this] { mnuFileOpen_Click(); };
+    mnuFileSaveAs.onClick = [this] { mnuFileSaveAs_Click(); };
+    mnuFileSave.onClick = [this] { mnuFileSave_Click(); };
     mnuFileExit.onClick = [this] { mnuFileExit_Click(); };
     mnuEditCopy.onClick = [this] { mnuEditCopy_Click(); };
     mnuEditCut.onClick = [this] { mnuEditCut_Click(); };
@@ -135,8 +152,105 @@ void FrmImgEdit::vsbCanvas_Change()
     picCanvas.setTop(-vsbCanvas.Value());
 }
 
+// A Yes whose save does not happen (it fails, its dialog is cancelled, its
+// overwrite question gets No) stops New and Exit: the picture stays.
+void FrmImgEdit::mnuFileNew_Click()
+{
+    if (mblnModified) {
+        const int answer =
+            tk::MsgBox(QStringLiteral("画像の内容が変更されています。保存しますか？"),
+                       tk::Buttons::YesNoCancel, tk::Icon::None, QStringLiteral("新規作成"));
+        if (answer == tk::ResultCancel)
+            return;
+        if (answer == tk::ResultYes && !mnuFileSave_Click())
+            return;
+    }
+    ShowDialogCentered(*this, tk::Form::get<FrmNew>());
+    if (!gblnNewFlg)
+        return;
+    picCanvas.setPicture(QImage());
+    picCanvas.Move(picCanvas.Left(), picCanvas.Top(), gintCanvasWidth, gintCanvasHeight);
+    Form_Resize();
+    mblnModified = false;
+    mstrFileName.clear();
+    setCaption(QStringLiteral("Imgae Editor Version2"));
+}
+
+// The dialog starts with the name last chosen in either dialog; a
+// cancelled one gives no name.
+void FrmImgEdit::mnuFileOpen_Click()
+{
+    cdlDialog.setFilter(openFilter);
+    cdlDialog.ShowOpen();
+    const QString path = cdlDialog.FileName();
+    if (path.isEmpty())
+        return;
+    const tk::LoadedPicture picture =
+        tk::LoadPicture(path, {}, tk::toQColor(picCanvas.BackColor()));
+    if (picture.image.isNull()) {
+        tk::MsgBox(picture.error, tk::Buttons::OK, tk::Icon::Exclamation,
+                   QStringLiteral("読込み中のエラー"));
+        return;
+    }
+    picCanvas.setPicture(picture.image);
+    Form_Resize();
+    mblnModified = false;
+    mstrFileName = path;
+    setCaption(captionOf(mstrFileName));
+}
+
+bool FrmImgEdit::mnuFileSaveAs_Click()
+{
+    cdlDialog.setFileName(QString());
+    cdlDialog.setFilter(saveFilter);
+    cdlDialog.ShowSave();
+    const QString path = cdlDialog.FileName();
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path) &&
+        tk::MsgBox(QStringLiteral("「") + path + QStringLiteral("」に上書きしますか？"),
+                   tk::Buttons::YesNo, tk::Icon::None, QStringLiteral("保存")) == tk::ResultNo)
+        return false;
+    if (!WritePicture(path))
+        return false;
+    mblnModified = false;
+    mstrFileName = path;
+    setCaption(captionOf(mstrFileName));
+    return true;
+}
+
+bool FrmImgEdit::mnuFileSave_Click()
+{
+    if (mstrFileName.isEmpty())
+        return mnuFileSaveAs_Click();
+    if (!WritePicture(mstrFileName))
+        return false;
+    mblnModified = false;
+    return true;
+}
+
+// The canvas's image as a bitmap file; a failure shows the write error box
+// and leaves the old file as it was.
+bool FrmImgEdit::WritePicture(const QString& path)
+{
+    const QString error = tk::SavePictureBmp(picCanvas.Image(), path);
+    if (error.isEmpty())
+        return true;
+    tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, QStringLiteral("書込み中のエラー"));
+    return false;
+}
+
 void FrmImgEdit::mnuFileExit_Click()
 {
+    if (mblnModified) {
+        const int answer =
+            tk::MsgBox(QStringLiteral("画像の内容が変更されています。終了する前に保存しますか？"),
+                       tk::Buttons::YesNoCancel, tk::Icon::None, QStringLiteral("終了"));
+        if (answer == tk::ResultCancel)
+            return;
+        if (answer == tk::ResultYes && !mnuFileSave_Click())
+            return;
+    }
     Unload();
 }
 

@@ -120,6 +120,11 @@ private:
     void Form_Load() override;
     void hsbCanvas_Change();
     void vsbCanvas_Change();
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    // Both return whether the picture was saved.
+    bool mnuFileSaveAs_Click();
+    bool mnuFileSave_Click();
     void mnuFileExit_Click();
     void mnuEditCopy_Click();
     void mnuEditCut_Click();
@@ -148,6 +153,7 @@ private:
     void CircleTool(float x, float y, Phase phase);
     void SelectTool(float x, float y, Phase phase);
     void PourColor(float x, float y);
+    bool WritePicture(const QString& path);
     void MakeClip();
     void DrawClipFrame();
     void HideClip();

@@ -1,4 +1,5 @@
 #include "paint.h"
+#include "tests/driver/fixtures.h"
 #include "toolkit/dragoutline.h"
 
 #include <QClipboard>
@@ -438,25 +439,6 @@ TEST_F(Selection, PasteOnAScrolledCanvasLandsAtTheSameCanvasPlace)
               QPoint((3150 - 3000) / tpp, (2775 - 1500) / tpp));
 }
 
-// The signature and a whole header chunk of a PNG of that size, with its
-// checksum, and no pixels.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    auto big = [](quint32 v) {
-        const char bytes[4] = {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF),
-                               char(v & 0xFF)};
-        return QByteArray(bytes, 4);
-    };
-    const QByteArray chunk = "IHDR" + big(width) + big(height) + QByteArray("\x08\x02\0\0\0", 5);
-    quint32 crc = 0xFFFFFFFF;
-    for (const char c : chunk) {
-        crc ^= static_cast<quint8>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-    }
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + big(13) + chunk + big(~crc);
-}
-
 TEST_F(Selection, PasteWithNoPictureOnTheClipboardDoesNothing)
 {
     struct Case {
@@ -475,7 +457,7 @@ TEST_F(Selection, PasteWithNoPictureOnTheClipboardDoesNothing)
         {"a PNG header that claims 100000 x 100000 pixels",
          [] {
              auto* data = new QMimeData;
-             data->setData("image/png", pngHeader(100000, 100000));
+             data->setData("image/png", pngClaiming(100000, 100000));
              QGuiApplication::clipboard()->setMimeData(data);
          }},
     };

@@ -93,6 +93,8 @@ TEST_F(Window, ItOpensAfreshEachTime)
     toggleFill();
     drag(QPoint(10, 10), {QPoint(50, 50)}, QPoint(50, 50));
     clickMenu(f, {"ファイル(&F)", "終了(&X)"});
+    // The drawing is not kept.
+    answer(QMessageBox::No);
 
     open();
     EXPECT_EQ(read(&FrmImgEdit::mintTool), 0);

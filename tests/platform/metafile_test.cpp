@@ -41,7 +41,7 @@ protected:
     }
     // Every file read is also kept where KANTEL_METAFILE_SEEDS says: the
     // fuzzer starts from them.
-    static tk::MetafilePicture read(const QByteArray& file, double dpi = 96)
+    static tk::LoadedPicture read(const QByteArray& file, double dpi = 96)
     {
         if (const QString seeds = qEnvironmentVariable("KANTEL_METAFILE_SEEDS"); !seeds.isEmpty()) {
             QFile seed(QDir(seeds).filePath(QString::fromLatin1(
@@ -585,7 +585,7 @@ TEST_F(Metafile, EachKindOfRecordDrawsWhereItSays)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const tk::MetafilePicture picture = read(write(row.records));
+        const tk::LoadedPicture picture = read(write(row.records));
         ASSERT_EQ(picture.error, QString());
         ASSERT_EQ(picture.image.size(), QSize(100, 100));
         for (const auto& [at, colour] : row.pixels)
@@ -618,7 +618,7 @@ TEST_F(Metafile, ThePictureIsTheFrameInInchesAtTheScreensDotsPerInch)
         nullPen(w);
         solidBrush(w, redRef);
         w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, c.width, c.height)));
-        const tk::MetafilePicture picture = read(w.finish(), c.dpi);
+        const tk::LoadedPicture picture = read(w.finish(), c.dpi);
         ASSERT_EQ(picture.error, QString());
         EXPECT_EQ(picture.image.size(), c.expected);
         EXPECT_EQ(count(picture.image, red), c.expected.width() * c.expected.height());
@@ -632,7 +632,7 @@ TEST_F(Metafile, ItDrawsOnTheBackgroundItIsGiven)
         solidBrush(w, redRef);
         w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 50, 100)));
     });
-    const tk::MetafilePicture picture =
+    const tk::LoadedPicture picture =
         gui([&] { return tk::readMetafile(file, {.background = QColor(0, 0, 255)}); });
     EXPECT_EQ(picture.image.pixel(25, 50), red);
     EXPECT_EQ(picture.image.pixel(75, 50), blue);
@@ -696,7 +696,7 @@ TEST_F(Metafile, ADamagedFileIsRefusedWithItsReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const tk::MetafilePicture picture = read(c.file);
+        const tk::LoadedPicture picture = read(c.file);
         EXPECT_TRUE(picture.image.isNull());
         EXPECT_TRUE(picture.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive))
             << picture.error.toStdString();
@@ -710,7 +710,7 @@ TEST_F(Metafile, AnObjectSelectedAfterItsDeletionIsRefused)
         w.remove(pen);
         w.add(U_WMRSELECTOBJECT_set(static_cast<uint16_t>(pen)));
     });
-    const tk::MetafilePicture picture = read(file);
+    const tk::LoadedPicture picture = read(file);
     EXPECT_TRUE(picture.image.isNull());
     EXPECT_TRUE(picture.error.contains(QLatin1String("object")));
 }

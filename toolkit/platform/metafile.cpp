@@ -1,6 +1,7 @@
 #include "metafile.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringDecoder>
@@ -175,7 +176,15 @@ struct Dib {
 // The bytes of a device-independent bitmap as a picture. Its header is
 // read first, so that a bitmap too large is refused before it is decoded;
 // the pixels are then read by Qt's bitmap reader behind a file header.
-Dib decodeDib(const uchar* data, qsizetype size, qint64 maxBytes)
+// Whether a picture of that size is beyond the limits, at 32 bits a pixel.
+bool exceeds(qint64 width, qint64 height, const PictureLimits& limits)
+{
+    if (limits.maxSide > 0 && (width > limits.maxSide || height > limits.maxSide))
+        return true;
+    return height > limits.maxBytes / 4 / width;
+}
+
+Dib decodeDib(const uchar* data, qsizetype size, const PictureLimits& limits)
 {
     auto u16 = [&](qsizetype at) {
         return at + 2 <= size ? qFromLittleEndian<quint16>(data + at) : quint16(0);
@@ -209,7 +218,7 @@ Dib decodeDib(const uchar* data, qsizetype size, qint64 maxBytes)
     if (width <= 0 || height <= 0 ||
         (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         fail("A bitmap in the metafile is damaged");
-    if (width * height * 4 > maxBytes)
+    if (exceeds(width, height, limits))
         fail("A bitmap in the metafile is too large");
     if (bits <= 8 && (colors == 0 || colors > (1 << bits)))
         colors = 1 << bits;
@@ -353,9 +362,9 @@ std::optional<QPainter::CompositionMode> modeOfRop3(quint32 rop)
 
 class Player {
 public:
-    Player(QImage& image, QPoint windowOrg, QPoint windowExt, qint64 maxBytes)
+    Player(QImage& image, QPoint windowOrg, QPoint windowExt, const PictureLimits& limits)
         : image_(image)
-        , maxBytes_(maxBytes)
+        , limits_(limits)
         , painter_(&image)
     {
         state_.windowOrg = windowOrg;
@@ -426,7 +435,7 @@ private:
     void clipRect(const Params& p, bool exclude);
 
     QImage& image_;
-    qint64 maxBytes_;
+    PictureLimits limits_;
     QPainter painter_;
     State state_;
     std::vector<State> saved_;
@@ -611,6 +620,9 @@ void Player::polyPolygon(const Params& p)
 void Player::text(QPointF at, const QString& string, const std::vector<double>& advances,
                   const std::optional<QRect>& box, bool opaqueBox, bool clipped)
 {
+    // Fonts need a GUI application; a reader run without one draws no text.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
     const Font& f = state_.font;
     QFont font(f.face.isEmpty() ? QStringLiteral("Sans Serif") : f.face);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -770,7 +782,7 @@ void Player::bitmap(const Params& p, quint16 function)
         return;
     }
     const qsizetype size = p.bytesFrom(dib);
-    const Dib bits = decodeDib(p.bytes(dib, size), size, maxBytes_);
+    const Dib bits = decodeDib(p.bytes(dib, size), size, limits_);
     QImage picture = bits.image;
     // StretchDIBits counts a bottom-up bitmap's rows from its bottom.
     if (function == StretchDib && bits.bottomUp)
@@ -934,7 +946,7 @@ void Player::play(quint16 function, const Params& p)
         // A pattern given as an old-style bitmap draws as black.
         if (p.u16(0) != 3 && p.u16(1) == 0) {
             const qsizetype size = p.bytesFrom(2);
-            o.brush.pattern = decodeDib(p.bytes(2, size), size, maxBytes_).image;
+            o.brush.pattern = decodeDib(p.bytes(2, size), size, limits_).image;
         }
         create(o);
         break;
@@ -1083,7 +1095,7 @@ bool isPlaceableMetafile(const QByteArray& start)
     return start.size() >= 4 && qFromLittleEndian<quint32>(start.constData()) == placeableKey;
 }
 
-MetafilePicture readMetafile(const QByteArray& data, const MetafileOptions& options)
+LoadedPicture readMetafile(const QByteArray& data, const MetafileOptions& options)
 {
     try {
         if (!isPlaceableMetafile(data))
@@ -1106,7 +1118,7 @@ MetafilePicture readMetafile(const QByteArray& data, const MetafileOptions& opti
         const qint64 height = pixels(extent.y());
         if (width < 1 || height < 1)
             fail("The metafile's header is damaged");
-        if (width * height * 4 > options.maxBytes)
+        if (exceeds(width, height, options.limits))
             fail("The metafile's picture is too large");
 
         const Params header(bytes + placeableBytes, 18);
@@ -1122,7 +1134,7 @@ MetafilePicture readMetafile(const QByteArray& data, const MetafileOptions& opti
         {
             // The frame is the window at first; its signs say which way
             // the axes run.
-            Player player(image, origin, extent, options.maxBytes);
+            Player player(image, origin, extent, options.limits);
             player.setObjectCount(header.u16(5));
             qsizetype at = placeableBytes + 2 * qsizetype(headerWords);
             for (;;) {

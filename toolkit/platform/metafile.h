@@ -1,9 +1,9 @@
 #pragma once
 
+#include "picturefile.h"
+
 #include <QByteArray>
 #include <QColor>
-#include <QImage>
-#include <QString>
 
 namespace tk {
 
@@ -14,12 +14,7 @@ bool isPlaceableMetafile(const QByteArray& start);
 struct MetafileOptions {
     double dotsPerInch = 96;       // of the screen the picture is for
     QColor background = Qt::white; // what the metafile draws on
-    qint64 maxBytes = 256ll << 20; // the picture's and each bitmap's, decoded
-};
-
-struct MetafilePicture {
-    QImage image;  // RGB32; null on failure
-    QString error; // why it failed, never empty then
+    PictureLimits limits;          // the picture's and each bitmap's
 };
 
 // Draws a Windows metafile with the placeable header: a picture as large
@@ -28,8 +23,8 @@ struct MetafilePicture {
 // states, pens, brushes, fonts, lines, shapes, arcs, pies, chords, text,
 // bitmaps, clip rectangles, raster operations), without smoothing; others
 // are skipped. A damaged file, or a picture or bitmap larger than the
-// limit, gives no picture and the reason; nothing is allocated for a
-// size that the limit refuses.
-MetafilePicture readMetafile(const QByteArray& data, const MetafileOptions& options = {});
+// limits, gives no picture and the reason; nothing is allocated for a
+// size that the limits refuse. The picture is RGB32.
+LoadedPicture readMetafile(const QByteArray& data, const MetafileOptions& options = {});
 
 } // namespace tk

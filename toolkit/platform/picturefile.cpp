@@ -1,6 +1,8 @@
 #include "picturefile.h"
 
+#include "metafile.h"
 #include "savefile.h"
+#include "toolkit/units.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +95,8 @@ QString systemError(int code)
 
 } // namespace
 
-LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits)
+LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
+                          const QColor& metafileBackground)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -104,6 +107,18 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits)
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
 
+    if (isPlaceableMetafile(file.peek(4))) {
+        // Its records are read whole; no metafile of a picture within the
+        // limits needs more bytes than the limits allow.
+        if (file.size() > limits.maxBytes)
+            return failed(QStringLiteral("The metafile is too large"));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return failed(file.errorString());
+        return readMetafile(bytes, {.dotsPerInch = 1440.0 / twipsPerPixelX(),
+                                    .background = metafileBackground,
+                                    .limits = limits});
+    }
     // Bitmaps are checked from their header, the others from what Qt's
     // reader makes of theirs.
     const BitmapHeader bitmap = readBitmapHeader(file.peek(34), file.size());
