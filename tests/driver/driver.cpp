@@ -337,7 +337,10 @@ private:
 // Runs the tests on a driver thread while the GUI runs on this one.
 int runTests(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform, unless the test program is run on another
+    // (the clipboard's tests with other programs run on an X server).
+    const QByteArray platform = qgetenv("KANTEL_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     qputenv("QT_NO_GLIB", "1");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         static QTemporaryDir runtime;
