@@ -181,20 +181,25 @@ void FrmImgEdit::mnuFileOpen_Click()
     cdlDialog.setFilter(openFilter);
     cdlDialog.ShowOpen();
     const QString path = cdlDialog.FileName();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenPicture(path);
+}
+
+bool FrmImgEdit::OpenPicture(const QString& path)
+{
     const tk::LoadedPicture picture =
         tk::LoadPicture(path, {}, tk::toQColor(picCanvas.BackColor()));
     if (picture.image.isNull()) {
         tk::MsgBox(picture.error, tk::Buttons::OK, tk::Icon::Exclamation,
                    QStringLiteral("読込み中のエラー"));
-        return;
+        return false;
     }
     picCanvas.setPicture(picture.image);
     Form_Resize();
     mblnModified = false;
     mstrFileName = path;
     setCaption(captionOf(mstrFileName));
+    return true;
 }
 
 bool FrmImgEdit::mnuFileSaveAs_Click()

@@ -20,6 +20,10 @@ public:
     static int32_t TwipToPixelX(int32_t twips);
     static int32_t TwipToPixelY(int32_t twips);
 
+    // Reads a picture file into the canvas as Open does once its dialog
+    // has closed; false, with the read error box shown, when it cannot.
+    bool OpenPicture(const QString& path);
+
     // Lays the window out; the toolkit calls it on every change of size or
     // state, and the file commands after the canvas changed size.
     void Form_Resize() override;

@@ -10,8 +10,10 @@ namespace {
 
 // Pixels across each edge.
 constexpr int thickness = 2;
+constexpr int bandRows = 32;
 
-// One edge: a black and white checkerboard, which shows on any picture.
+// One edge: a black and white checkerboard, which shows on any picture,
+// painted in one pass from a texture.
 class Edge : public QWidget {
 public:
     explicit Edge(QWidget* window)
@@ -26,9 +28,21 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        static const QBrush checkers = [] {
+            QImage texture(2, 2, QImage::Format_RGB32);
+            texture.fill(Qt::white);
+            texture.setPixel(0, 0, qRgb(0, 0, 0));
+            texture.setPixel(1, 1, qRgb(0, 0, 0));
+            return QBrush(texture);
+        }();
         QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::white);
-        painter.fillRect(event->rect(), QBrush(Qt::black, Qt::Dense4Pattern));
+        const QRect area = event->rect();
+        // In bands of a few rows: the painter hands a tall fill to a pool
+        // of threads, which costs more than the fill itself.
+        for (int top = area.top(); top <= area.bottom(); top += bandRows)
+            painter.fillRect(
+                QRect(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top)),
+                checkers);
     }
 };
 

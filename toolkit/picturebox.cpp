@@ -229,6 +229,9 @@ void PictureBox::setPicture(const QImage& picture)
         picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
     }
     if (autoSize_ && !picture_.isNull()) {
+        // The image starts afresh from the picture, so what it held need
+        // not be carried over to the new size.
+        image_ = picture_;
         const int b = border();
         Move(left_, top_, pixelsToTwipsX(picture_.width() + 2 * b),
              pixelsToTwipsY(picture_.height() + 2 * b));
@@ -602,6 +605,13 @@ void PictureBox::PSet(double x, double y, Color color)
 
 void PictureBox::Cls()
 {
+    // A picture that covers the image is the image, shared until the first
+    // drawing copies it.
+    if (picture_.size() == image_.size() && !picture_.isNull()) {
+        image_ = picture_;
+        widget_->update();
+        return;
+    }
     image_.fill(toQColor(backColor_));
     if (!picture_.isNull()) {
         QPainter painter(&image_);
