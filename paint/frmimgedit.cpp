@@ -543,7 +543,7 @@ void FrmImgEdit::MakeClip()
     picClip.Move(mintClipLeft, mintClipTop, mintClipWidth, mintClipHeight);
     picClip.Cls();
     picClip.PaintPicture(picCanvas.Image(), 0, 0, mintClipWidth, mintClipHeight, mintClipLeft,
-                         mintClipTop, mintClipWidth, mintClipHeight);
+                         mintClipTop);
     DrawClipFrame();
     picClip.setVisible(true);
     mblnClipShown = true;
@@ -627,17 +627,12 @@ void FrmImgEdit::mnuEditCopy_Click()
     DrawClipFrame();
 }
 
+// A copy, then a delete: the frame the copy puts back is on a hidden
+// selection, which is drawn afresh before it is shown again.
 void FrmImgEdit::mnuEditCut_Click()
 {
-    if (!mblnClipShown)
-        return;
-    DrawClipFrame();
-    tk::Clipboard::Clear();
-    tk::Clipboard::SetPicture(picClip.Image());
-    HideClip();
-    EraseArea(picClip.Left(), picClip.Top(), wholeTwips(picClip.Width()),
-              wholeTwips(picClip.Height()));
-    mblnModified = true;
+    mnuEditCopy_Click();
+    mnuEditDelete_Click();
 }
 
 void FrmImgEdit::mnuEditDelete_Click()

@@ -182,7 +182,6 @@ void Control::Drag()
     QWidget* window = widget_->window();
     const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
     grab_ = pressScene_ - QPointF(origin);
-    drag_.reset();
     drag_ = std::make_unique<DragOutline>(window, QRect(origin, widget_->size()));
 }
 

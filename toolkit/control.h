@@ -96,7 +96,6 @@ public:
     // pointer gets DragDrop. The dragged control sees no move and no
     // release meanwhile.
     void Drag();
-    bool dragging() const { return drag_ != nullptr; }
 
     std::function<void()> onClick;
     MouseHandler onMouseDown;

@@ -621,26 +621,17 @@ void PictureBox::Cls()
     widget_->update();
 }
 
-void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, double width1,
-                              double height1, double x2, double y2, double width2, double height2)
+void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, double width,
+                              double height, double x2, double y2)
 {
     Q_ASSERT(autoRedraw_);
-    const int sx = pixelX(x2);
-    const int sy = pixelY(y2);
-    const QRect source(sx, sy, width2 < 0 ? picture.width() - sx : twipsToPixelsX(width2),
-                       height2 < 0 ? picture.height() - sy : twipsToPixelsY(height2));
-    const QRect target(pixelX(x1), pixelY(y1), twipsToPixelsX(width1), twipsToPixelsY(height1));
-    if (source.isEmpty() || target.isEmpty() || picture.isNull())
+    const QSize size(twipsToPixelsX(width), twipsToPixelsY(height));
+    const QRect source(QPoint(pixelX(x2), pixelY(y2)), size);
+    const QRect target(QPoint(pixelX(x1), pixelY(y1)), size);
+    if (target.isEmpty() || picture.isNull())
         return;
-    if (source.size() != target.size()) {
-        QPainter painter(&image_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(target, picture, source);
-        showChanged(target & image_.rect());
-        return;
-    }
-    // At the same size the rows are copied as they are. The picture is read
-    // through its reference: a copy would share the image's pixels and make
+    // The rows are copied as they are. The picture is read through its
+    // reference: a copy would share the image's pixels and make
     // writing to them copy the whole image first.
     QImage converted;
     const QImage* from = &picture;

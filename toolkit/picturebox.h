@@ -67,13 +67,11 @@ public:
     void PSet(double x, double y, Color color);
     // Clears the image to the background colour and the picture.
     void Cls();
-    // Copies the rectangle of a picture at (x2, y2), width2 x height2, into
-    // the image at (x1, y1), width1 x height1: a plain copy of the pixels,
-    // stretched without smoothing when the sizes differ. Twips, the
-    // picture's at the same twips per pixel; a width2 or height2 below 0
-    // means the rest of the picture. Clipped at both images' edges.
-    void PaintPicture(const QImage& picture, double x1, double y1, double width1, double height1,
-                      double x2 = 0, double y2 = 0, double width2 = -1, double height2 = -1);
+    // Copies the rectangle of a picture at (x2, y2), width x height, into
+    // the image at (x1, y1): a plain copy of the pixels. Twips, the
+    // picture's at the same twips per pixel; clipped at both images' edges.
+    void PaintPicture(const QImage& picture, double x1, double y1, double width, double height,
+                      double x2 = 0, double y2 = 0);
     // The colour of the pixel under a point, or NoPoint outside the image.
     static constexpr Color NoPoint = 0xFFFFFFFFu;
     Color Point(double x, double y) const;

@@ -1,5 +1,7 @@
 #include "clipboard.h"
 
+#include "picturefile.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,11 +12,10 @@ namespace tk::Clipboard {
 
 namespace {
 
-constexpr qint64 maxBytes = 256ll << 20;
-
+// Within the limits that opened pictures have.
 bool fits(QSize size)
 {
-    return size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 <= maxBytes;
+    return size.isValid() && !exceedsLimits(size.width(), size.height(), 32, PictureLimits{});
 }
 
 // A picture in one of the clipboard's picture types, read only when its

@@ -13,7 +13,8 @@ void SetPicture(const QImage& picture);
 // Whether it holds a picture, of this program or another.
 bool HasPicture();
 // The picture on it, or a null image when it holds none that can be read.
-// A picture larger than 256 MiB decoded is refused before it is decoded.
+// A picture beyond the limits of opened pictures (256 MiB decoded) is
+// refused before it is decoded.
 QImage GetPicture();
 
 } // namespace tk::Clipboard

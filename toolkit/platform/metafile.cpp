@@ -176,14 +176,6 @@ struct Dib {
 // The bytes of a device-independent bitmap as a picture. Its header is
 // read first, so that a bitmap too large is refused before it is decoded;
 // the pixels are then read by Qt's bitmap reader behind a file header.
-// Whether a picture of that size is beyond the limits, at 32 bits a pixel.
-bool exceeds(qint64 width, qint64 height, const PictureLimits& limits)
-{
-    if (limits.maxSide > 0 && (width > limits.maxSide || height > limits.maxSide))
-        return true;
-    return height > limits.maxBytes / 4 / width;
-}
-
 Dib decodeDib(const uchar* data, qsizetype size, const PictureLimits& limits)
 {
     auto u16 = [&](qsizetype at) {
@@ -218,7 +210,7 @@ Dib decodeDib(const uchar* data, qsizetype size, const PictureLimits& limits)
     if (width <= 0 || height <= 0 ||
         (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         fail("A bitmap in the metafile is damaged");
-    if (exceeds(width, height, limits))
+    if (exceedsLimits(width, height, 32, limits))
         fail("A bitmap in the metafile is too large");
     if (bits <= 8 && (colors == 0 || colors > (1 << bits)))
         colors = 1 << bits;
@@ -1118,7 +1110,7 @@ LoadedPicture readMetafile(const QByteArray& data, const MetafileOptions& option
         const qint64 height = pixels(extent.y());
         if (width < 1 || height < 1)
             fail("The metafile's header is damaged");
-        if (exceeds(width, height, options.limits))
+        if (exceedsLimits(width, height, 32, options.limits))
             fail("The metafile's picture is too large");
 
         const Params header(bytes + placeableBytes, 18);

@@ -13,6 +13,10 @@ struct PictureLimits {
     qint64 maxBytes = 256ll << 20; // decoded size
 };
 
+// Whether a picture of that size, decoded at that many bits a pixel, is
+// beyond the limits.
+bool exceedsLimits(qint64 width, qint64 height, int bitsPerPixel, const PictureLimits& limits);
+
 struct LoadedPicture {
     QImage image;  // null on failure; as decoded, no converted copy
     QString error; // why it failed, never empty then
