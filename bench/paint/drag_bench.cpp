@@ -4,6 +4,7 @@
 // beside it one move of the selection tool's rubber band of that rectangle.
 // "ratio" is the drag's move over the rubber band's.
 
+#include "canvas.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/form.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const QPointF scene = widget->mapTo(widget->window(), at);
-    QMouseEvent event(type, at, scene, widget->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 // One move to the point, shown.
 double move(QWidget* widget, QPoint at)
 {
@@ -37,15 +29,7 @@ double move(QWidget* widget, QPoint at)
 
 void DragMove(benchmark::State& state)
 {
-    FrmImgEdit& window = tk::Form::get<FrmImgEdit>();
-    window.Show(tk::Modality::Modeless);
-    QImage picture(2000, 2000, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    window.picCanvas.setPicture(picture);
-    window.resize(2100, 2100);
-    window.Form_Resize();
-    window.mnuDrawTool[4].action()->trigger();
-    QApplication::processEvents();
+    FrmImgEdit& window = largeCanvas(4);
     QWidget* canvas = window.picCanvas.widget();
 
     // The rubber band of the rectangle, moved back and forth by a pixel.

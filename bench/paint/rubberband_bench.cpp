@@ -5,6 +5,7 @@
 // with a preview and pens of 1 and 8 pixels (the selection's band is always
 // 1), with the pixels repainted per move beside the canvas's.
 
+#include "canvas.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/form.h"
 
@@ -31,27 +32,11 @@ protected:
     }
 };
 
-void send(QWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, at, at, canvas->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(canvas, &event);
-}
-
 void RubberBandMove(benchmark::State& state)
 {
     const int tool = static_cast<int>(state.range(0));
-    FrmImgEdit& window = tk::Form::get<FrmImgEdit>();
-    window.gintCurPen = static_cast<int16_t>(state.range(1));
-    window.Show(tk::Modality::Modeless);
-    QImage picture(2000, 2000, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    window.picCanvas.setPicture(picture);
-    window.resize(2100, 2100);
-    window.Form_Resize();
-    window.mnuDrawTool[tool].action()->trigger();
-    QApplication::processEvents();
+    tk::Form::get<FrmImgEdit>().gintCurPen = static_cast<int16_t>(state.range(1));
+    FrmImgEdit& window = largeCanvas(tool);
 
     QWidget* canvas = window.picCanvas.widget();
     RepaintCounter counter;

@@ -26,6 +26,44 @@ void convert(const QStringList& arguments)
     run("convert", arguments);
 }
 
+QString convertPicture(const QImage& image, const QString& path, const QStringList& how)
+{
+    const QString source = path + ".source.png";
+    EXPECT_TRUE(image.save(source));
+    convert(QStringList{source} + how);
+    return path;
+}
+
+QImage pattern()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 10 * 25, y % 10 * 25, (x + y) % 2 * 200));
+    }
+    return image;
+}
+
+QImage twoColours()
+{
+    QImage image(13, 7, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x + 2 * y) % 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    return image;
+}
+
+QImage quarters(const std::array<QRgb, 4>& colours)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours[(x >= 20) + 2 * (y >= 15)]);
+    }
+    return image;
+}
+
 QByteArray topDown(const QByteArray& bmp, int width, int height)
 {
     const int offset = qFromLittleEndian<quint32>(bmp.constData() + 10);

@@ -45,41 +45,8 @@ std::ostream& operator<<(std::ostream& out, const Shown& s)
                << s.image.width() << "x" << s.image.height();
 }
 
-// 40 x 30 pixels of 100 colours, each different from its neighbours.
-QImage pattern()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 10 * 25, y % 10 * 25, (x + y) % 2 * 200));
-    }
-    return image;
-}
-
-QImage twoColours()
-{
-    QImage image(13, 7, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, (x + 2 * y) % 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    }
-    return image;
-}
-
-// Four flat quarters, which survive JPEG's losses in their middles.
-QImage quarters(const QRgb (&colours)[4])
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, colours[(x >= 20) + 2 * (y >= 15)]);
-    }
-    return image;
-}
-const QRgb colourQuarters[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
-                                qRgb(255, 255, 255)};
-const QRgb greyQuarters[4] = {qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170),
-                              qRgb(255, 255, 255)};
+const std::array<QRgb, 4> greyQuarters = {qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170),
+                                          qRgb(255, 255, 255)};
 
 // The middles of the quarters match within JPEG's losses.
 void expectQuarters(const QImage& got, const QImage& want)
@@ -108,10 +75,7 @@ public:
     // format its arguments say.
     QString made(const QImage& image, const QString& name, const QStringList& how)
     {
-        const QString source = at(name + ".source.png");
-        EXPECT_TRUE(image.save(source));
-        convert(QStringList{source} + how);
-        return at(name);
+        return convertPicture(image, at(name), how);
     }
 
     void menu(const QString& item) { clickMenu(f, {file, item}); }
@@ -260,14 +224,14 @@ TEST_F(Files, OpenReadsEachKindOfPictureByItsContent)
          exactly(p)},
         {"a top-down bitmap", [](Files& t) { return t.at("top-down.bmp"); }, exactly(p)},
         {"a baseline JPEG",
-         [](Files& t) { return t.made(quarters(colourQuarters), "base.jpg", {t.at("base.jpg")}); },
-         [](const QImage& got) { expectQuarters(got, quarters(colourQuarters)); }},
+         [](Files& t) { return t.made(quarters(), "base.jpg", {t.at("base.jpg")}); },
+         [](const QImage& got) { expectQuarters(got, quarters()); }},
         {"a progressive JPEG",
          [](Files& t) {
-             return t.made(quarters(colourQuarters), "progressive.jpg",
+             return t.made(quarters(), "progressive.jpg",
                            {"-interlace", "JPEG", t.at("progressive.jpg")});
          },
-         [](const QImage& got) { expectQuarters(got, quarters(colourQuarters)); }},
+         [](const QImage& got) { expectQuarters(got, quarters()); }},
         {"a grey JPEG",
          [](Files& t) {
              return t.made(quarters(greyQuarters), "grey.jpg",
@@ -374,8 +338,7 @@ TEST_F(Files, OpenReplacesUnsavedChangesWithoutAQuestion)
 
 TEST_F(Files, AJpegSavedWithSaveIsABitmapUnderItsName)
 {
-    const QString jpeg =
-        made(quarters(colourQuarters), "photo.jpg", {"-quality", "95", at("photo.jpg")});
+    const QString jpeg = made(quarters(), "photo.jpg", {"-quality", "95", at("photo.jpg")});
     openFile(jpeg);
     scribble();
     const QImage drawn = shown().image;
@@ -558,14 +521,7 @@ TEST_F(Files, ExitAsksOnlyAboutChangesAndTheDeskTakesInputAfterwards)
     EXPECT_EQ(loaded("frmImgEdit"), nullptr);
 
     // From the desk, with changes: Cancel stays, Yes saves and closes.
-    act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-    Desk* desk = form<Desk>();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    advance(10);
-    click(&desk->Command1);
-    f = static_cast<FrmImgEdit*>(loaded("frmImgEdit"));
+    Desk* desk = openFromDesk();
     ASSERT_NE(f, nullptr);
     scribble();
     const QImage drawn = shown().image;

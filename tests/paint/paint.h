@@ -7,6 +7,7 @@
 #include "paint/frmimgedit.h"
 #include "paint/frmnew.h"
 #include "paint/frmpen.h"
+#include "shell/desk.h"
 #include "tests/driver/driver.h"
 
 #include <QImage>
@@ -52,6 +53,23 @@ public:
         driver::act([] { tk::Form::get<FrmImgEdit>().Show(); });
         f = driver::form<FrmImgEdit>();
         return f;
+    }
+
+    // Opens it as a user does from the desk: "call button", "Tools", then
+    // "Paint tool". Returns the desk; the paint window is f, null if it did
+    // not open.
+    Desk* openFromDesk()
+    {
+        driver::act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
+        Desk* desk = driver::form<Desk>();
+        driver::click(&desk->Command8);
+        driver::advance(10);
+        driver::click(&desk->Command6);
+        driver::advance(10);
+        EXPECT_TRUE(driver::seen(&desk->Command1));
+        driver::click(&desk->Command1);
+        f = static_cast<FrmImgEdit*>(driver::loaded("frmImgEdit"));
+        return desk;
     }
 
     template <class T> T read(T FrmImgEdit::*member) const

@@ -58,16 +58,7 @@ std::ostream& operator<<(std::ostream& out, const Window::Layout& l)
 
 TEST_F(Window, TheDesksPaintToolButtonOpensItModalAndExitClosesIt)
 {
-    act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-    Desk* desk = form<Desk>();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    advance(10);
-    ASSERT_TRUE(seen(&desk->Command1));
-    click(&desk->Command1);
-
-    f = static_cast<FrmImgEdit*>(loaded("frmImgEdit"));
+    Desk* desk = openFromDesk();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(onScreen(f));
     EXPECT_TRUE(gui([w = f] { return w->isModalShown(); }));

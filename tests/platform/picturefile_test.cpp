@@ -25,41 +25,6 @@ void python(const QString& script)
     run("/usr/bin/python3", {"-c", script});
 }
 
-// 40 x 30 pixels of 100 colours: few enough for an 8-bit palette, each
-// pixel different from its neighbours.
-QImage pattern()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 10 * 25, y % 10 * 25, (x + y) % 2 * 200));
-    }
-    return image;
-}
-
-// The same in black and white.
-QImage twoColours()
-{
-    QImage image(13, 7, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, (x + 2 * y) % 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    }
-    return image;
-}
-
-// Four flat quarters, which survive JPEG's losses in their middles.
-QImage quarters()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, colours[(x >= 20) + 2 * (y >= 15)]);
-    }
-    return image;
-}
-
 QImage rgb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -93,10 +58,7 @@ protected:
     // format its arguments say.
     QString made(const QImage& image, const QString& name, const QStringList& how)
     {
-        const QString source = at(name + ".source.png");
-        EXPECT_TRUE(image.save(source));
-        convert(QStringList{source} + how);
-        return at(name);
+        return convertPicture(image, at(name), how);
     }
 
     QTemporaryDir dir;
