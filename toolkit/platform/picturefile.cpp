@@ -108,8 +108,8 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
         return failed(file.errorString());
 
     if (isPlaceableMetafile(file.peek(4))) {
-        // Its records are read whole; no metafile of a picture within the
-        // limits needs more bytes than the limits allow.
+        // Its records are read whole, up to as many bytes as the limits
+        // allow a decoded picture.
         if (file.size() > limits.maxBytes)
             return failed(QStringLiteral("The metafile is too large"));
         const QByteArray bytes = file.readAll();
