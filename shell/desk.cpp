@@ -3,6 +3,7 @@
 #include "paint/frmimgedit.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
+#include "viewer/view.h"
 
 Desk::Desk()
     : Form(Name, {.caption = "Form1",
@@ -18,6 +19,7 @@ Desk::Desk()
     // Command8 is declared first for its readers; it still lies in front.
     Command8.ZOrder();
     Command1.onClick = [this] { Command1_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
@@ -41,6 +43,11 @@ void Desk::Form_MouseDown(int button, int, double, double)
 void Desk::Command1_Click()
 {
     tk::Form::get<FrmImgEdit>().Show();
+}
+
+void Desk::Command4_Click()
+{
+    tk::Form::get<View>().Show();
 }
 
 void Desk::Command6_Click()

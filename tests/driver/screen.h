@@ -1,0 +1,14 @@
+#pragma once
+
+// Test programs whose offscreen screen has a size of their own: their main
+// calls runTestsOnScreen in place of the driver's usual one.
+
+#include <QSize>
+
+namespace driver {
+
+// Runs the tests on an offscreen screen of that size in pixels, at 96 dots
+// per inch, with windows that have no frame around them.
+int runTestsOnScreen(int argc, char** argv, QSize size);
+
+} // namespace driver
