@@ -13,6 +13,15 @@ QString keyOf(const QString& section, const QString& key)
     return section + u'/' + key;
 }
 
+// Qt reads what it can of a damaged file; only one that cannot be read at
+// all (a folder in its place) fails. It reads the file at the first
+// question asked of it, and only then knows.
+bool readable(const QSettings& settings)
+{
+    (void)settings.childGroups();
+    return settings.status() != QSettings::AccessError;
+}
+
 } // namespace
 
 QString settingsFile(const QString& application)
@@ -25,7 +34,7 @@ std::optional<QString> GetSetting(const QString& application, const QString& sec
                                   const QString& key, const QString& defaultValue)
 {
     const QSettings settings(settingsFile(application), QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
+    if (!readable(settings))
         return std::nullopt;
     const QString name = keyOf(section, key);
     if (!settings.contains(name))
@@ -44,12 +53,11 @@ bool SaveSetting(const QString& application, const QString& section, const QStri
                  const QString& value)
 {
     QSettings settings(settingsFile(application), QSettings::IniFormat);
-    // Qt would write back only what it understood of a damaged file.
-    if (settings.status() != QSettings::NoError)
+    if (!readable(settings))
         return false;
     settings.setValue(keyOf(section, key), value);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    return settings.status() != QSettings::AccessError;
 }
 
 } // namespace tk

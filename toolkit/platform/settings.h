@@ -11,13 +11,13 @@ namespace tk {
 // not set), with a [section] group per section.
 
 // The value stored, or the default when the key is missing. Nothing when
-// the store cannot be read (an unreadable or damaged file) or the value is
-// not text.
+// the store cannot be read at all or the value is not text. Of a damaged
+// file, what Qt can read counts.
 std::optional<QString> GetSetting(const QString& application, const QString& section,
                                   const QString& key, const QString& defaultValue);
 
-// Creates or replaces a value, keeping every other one. False when it could
-// not be written; a file that could not be read is left as it is.
+// Creates or replaces a value, keeping every other one that can be read.
+// False when it could not be written.
 bool SaveSetting(const QString& application, const QString& section, const QString& key,
                  const QString& value);
 
