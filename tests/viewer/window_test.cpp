@@ -305,8 +305,8 @@ TEST_F(Window, AHugePictureIsHeldAsDecodedAndShownWhereverItIsPanned)
     // block, is at the area's.
     const QPoint grip(100, 100);
     press(data(), Qt::LeftButton, grip);
-    move(data(), grip - QPoint(20000, 20000));
-    release(data(), Qt::LeftButton, grip - QPoint(20000, 20000));
+    move(base(), grip - QPoint(20000, 20000));
+    release(base(), Qt::LeftButton, grip - QPoint(20000, 20000));
     EXPECT_EQ(place(), QPoint(272 - 16000, 182 - 16000));
     const QImage shot = area();
     EXPECT_EQ(shot.pixelColor(271, 181), QColor(0, 0, 255));
