@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "mounts.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <vector>
@@ -10,6 +12,8 @@ int runTests(int argc, char** argv);
 
 int runTestsOnScreen(int argc, char** argv, QSize size)
 {
+    // Threads keep the mount namespace they started in, so this comes first.
+    enterPrivateMounts();
     // The offscreen platform reads its screens from a file named in its
     // argument, which wins over the variable that the driver sets.
     QTemporaryDir folder;

@@ -7,9 +7,9 @@
 
 namespace driver {
 
-// Runs the tests on an offscreen screen of that size in pixels, at 96 dots
-// per inch, with no frame around the windows, as on a screen that no
-// window manager runs on.
+// Enters the private mount namespace, then runs the tests on an offscreen
+// screen of that size in pixels, at 96 dots per inch, with no frame around
+// the windows, as on a screen that no window manager runs on.
 int runTestsOnScreen(int argc, char** argv, QSize size);
 
 } // namespace driver
