@@ -1,13 +1,15 @@
 #include "view.h"
 
+#include "toolkit/msgbox.h"
 #include "toolkit/numbers.h"
+#include "toolkit/platform/filedialog.h"
+#include "toolkit/platform/picturefile.h"
 #include "toolkit/platform/pointer.h"
 #include "toolkit/platform/settings.h"
 #include "toolkit/system.h"
 #include "toolkit/units.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QPointer>
 #include <algorithm>
 #include <climits>
@@ -50,6 +52,8 @@ View::View()
                   .scaleMode = tk::ScaleMode::Pixel})
 {
     setKeyPreview(true);
+    MenuOpen.onClick = [this] { MenuOpen_Click(); };
+    MenuSave.onClick = [this] { MenuSave_Click(); };
     MenuClose.onClick = [this] { MenuClose_Click(); };
     MenuExit.onClick = [this] { MenuExit_Click(); };
     picScrollData.onMouseDown = [this](int b, int s, double x, double y) {
@@ -80,15 +84,13 @@ bool View::LoadFile(const QString& FileName)
     picScrollData.Refresh();
     if (FileName.isEmpty())
         return false;
-    QImageReader reader(FileName);
-    reader.setAllocationLimit(static_cast<int>((8ll * maxSide * maxSide) >> 20) + 1);
-    const QSize size = reader.size();
-    if (size.width() > maxSide || size.height() > maxSide)
+    // Refused from its header where the format tells; the largest picture
+    // may decode at 8 bytes a pixel.
+    const tk::LoadedPicture loaded =
+        tk::LoadPicture(FileName, {.maxSide = maxSide, .maxBytes = 8ll * maxSide * maxSide});
+    if (loaded.image.isNull())
         return false;
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return false;
-    Image1.setPicture(picture);
+    Image1.setPicture(loaded.image);
     if (Image1.Width() > maxSide || Image1.Height() > maxSide) {
         Image1.setPicture(QImage());
         return false;
@@ -301,6 +303,38 @@ void View::DragDrop()
     mlngDrop = {};
     LoadFile(path);
     mudtMsg.reset();
+}
+
+void View::MenuOpen_Click()
+{
+    const QString path =
+        tk::ShowFileDialog(tk::FileDialogKind::Open,
+                           {.filters = tk::parseFilterList(QStringLiteral(
+                                "BMP形式 (*.BMP;*.RLE)|*.bmp;*.rle|全てのファイル形式|*.*|")),
+                            .flags = tk::PathMustExist | tk::FileMustExist});
+    if (path.isEmpty())
+        return;
+    if (LoadFile(path))
+        return;
+    tk::MsgBox(path + QStringLiteral("\nこのﾌｧｲﾙは開けません"), tk::Buttons::OK,
+               tk::Icon::Exclamation, application);
+}
+
+// The picture goes out as a bitmap under the chosen name, as typed; the
+// window goes on showing it under the name it came from.
+void View::MenuSave_Click()
+{
+    const QString path = tk::ShowFileDialog(
+        tk::FileDialogKind::Save,
+        {.filters = tk::parseFilterList(QStringLiteral("BMP形式 (*.BMP;*.RLE)|*.bmp|")),
+         .folder = mstrPath.isEmpty() ? QStringLiteral("/") : mstrPath,
+         .fileName = mstrFile,
+         .flags = tk::OverwritePrompt | tk::PathMustExist});
+    if (path.isEmpty())
+        return;
+    const QString error = tk::SavePictureBmp(picScrollData.Picture(), path);
+    if (!error.isEmpty())
+        tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, application);
 }
 
 void View::MenuClose_Click()

@@ -80,6 +80,8 @@ private:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
     void Form_KeyDown(int keyCode, int shift) override;
+    void MenuOpen_Click();
+    void MenuSave_Click();
     void MenuClose_Click();
     void MenuExit_Click();
     void picScrollData_MouseDown(int button, int shift, double x, double y);
