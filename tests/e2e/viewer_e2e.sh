@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The viewer in the real program on a real X server with no window manager:
-# opened from the desk with the picture on its command line, at its default
-# place 110,110; a file dragged from another X client and dropped on it
+# opened from the desk with the picture on its command line (a name with a
+# blank, given as two arguments), at its default place 110,110; a file dragged from another X client and dropped on it
 # shows once the pointer moves a pixel; moved, it ends with Ctrl+Q and
 # opens there again.
 set -euo pipefail
@@ -14,13 +14,13 @@ source "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb
 
 export XDG_CONFIG_HOME=$tmp/config
-convert -size 300x200 xc:'#3060C0' "BMP3:$tmp/first.bmp"
+convert -size 300x200 xc:'#3060C0' "BMP3:$tmp/first picture.bmp"
 convert -size 40x30 xc:'#C03020' "BMP3:$tmp/second picture.bmp"
 
 kantel_pid=""
 source_pid=""
 trap 'kill $kantel_pid $source_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
-"$kantel" "$tmp/first.bmp" 2>"$tmp/err" &
+"$kantel" "$tmp/first" "picture.bmp" 2>"$tmp/err" &
 kantel_pid=$!
 
 geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
@@ -37,7 +37,7 @@ open_viewer() {
     xdotool mousemove $point click 1
     sleep 0.3
   done
-  viewer=$(timeout 10 xdotool search --sync --onlyvisible --name '^zivevidav - first$' | head -n1)
+  viewer=$(timeout 10 xdotool search --sync --onlyvisible --name '^zivevidav - first picture$' | head -n1)
 }
 # call button, Tools, Viewer.
 open_viewer "752 40" "672 44" "672 236"
@@ -59,7 +59,7 @@ for _ in $(seq 100); do grep -q dropped "$tmp/source.out" && break; sleep 0.05; 
 grep -q "dropped: 1" "$tmp/source.out" || fail "the drop was not taken as a copy: $(cat "$tmp/source.out")"
 # Nothing happens until the pointer moves over the area.
 sleep 0.3
-[ "$(name "$viewer")" == "zivevidav - first" ] || fail "shown before a move: $(name "$viewer")"
+[ "$(name "$viewer")" == "zivevidav - first picture" ] || fail "shown before a move: $(name "$viewer")"
 xdotool mousemove_relative 1 0
 until_name "$viewer" "zivevidav - second picture" || fail "after a move: $(name "$viewer")"
 
