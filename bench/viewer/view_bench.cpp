@@ -171,11 +171,14 @@ void LoadToShown(benchmark::State& state)
         std::vector<double> reader;
         std::vector<double> viewer;
         for (int round = 0; round < 3; ++round) {
+            // The picture is let go outside the timing, as the viewer's is.
+            QImage image;
             reader.push_back(secondsOf([&] {
                 QImageReader plain(path);
-                const QImage image = plain.read();
-                benchmark::DoNotOptimize(image.constBits());
+                image = plain.read();
             }));
+            benchmark::DoNotOptimize(image.constBits());
+            image = QImage();
             View& view = openViewer();
             viewer.push_back(secondsOf([&] {
                 view.LoadFile(path);
