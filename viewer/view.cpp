@@ -35,6 +35,20 @@ std::optional<double> settingNumber(const QString& section, const QString& key,
     return text ? tk::readNumber(*text) : std::nullopt;
 }
 
+// One edge of the window, in twips: the stored pixels (0 when they are no
+// number), kept on the screen.
+double storedEdge(const QString& key, int twipsPerPixel, double screen, double outer)
+{
+    double edge = 0;
+    if (const auto pixels = settingNumber("Pos", key, "110"))
+        edge = tk::roundHalfEven(*pixels * twipsPerPixel);
+    if (edge > screen - outer)
+        edge = screen - outer;
+    if (edge < 0)
+        edge = 0;
+    return edge;
+}
+
 } // namespace
 
 View::View()
@@ -141,20 +155,8 @@ void View::Form_Resize()
 // Every step runs; one that fails changes nothing and the next goes on.
 void View::Regst()
 {
-    double left = 0;
-    if (const auto pixels = settingNumber("Pos", "Left", "110"))
-        left = tk::roundHalfEven(*pixels * tk::twipsPerPixelX());
-    if (left > tk::screenWidth() - Width())
-        left = tk::screenWidth() - Width();
-    if (left < 0)
-        left = 0;
-    double top = 0;
-    if (const auto pixels = settingNumber("Pos", "Top", "110"))
-        top = tk::roundHalfEven(*pixels * tk::twipsPerPixelY());
-    if (top > tk::screenHeight() - Height())
-        top = tk::screenHeight() - Height();
-    if (top < 0)
-        top = 0;
+    const double left = storedEdge("Left", tk::twipsPerPixelX(), tk::screenWidth(), Width());
+    const double top = storedEdge("Top", tk::twipsPerPixelY(), tk::screenHeight(), Height());
     Move(left, top, Width(), Height());
     if (const auto state = settingNumber("Pos", "Window", "0")) {
         const double whole = tk::roundHalfEven(*state);

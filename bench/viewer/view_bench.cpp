@@ -9,6 +9,7 @@
 //     plain drawImage of the area shown; medians of five batches.
 // The pictures are made by Python's imaging library in a temporary folder.
 
+#include "bench/windowbench.h"
 #include "toolkit/form.h"
 #include "viewer/view.h"
 
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -121,14 +120,6 @@ void keyStep(View& view, Qt::Key key)
     QApplication::processEvents();
 }
 
-void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, at, at, widget->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 using Clock = std::chrono::steady_clock;
 
 double secondsOf(const std::function<void()>& work)
@@ -192,22 +183,6 @@ void LoadToShown(benchmark::State& state)
     }
 }
 
-// Adds up the area that a widget repaints.
-class RepaintCounter : public QObject {
-public:
-    long long pixels = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                pixels += static_cast<long long>(r.width()) * r.height();
-        }
-        return false;
-    }
-};
-
 struct StepTimes {
     double key;
     double drag;
@@ -226,7 +201,7 @@ StepTimes panSteps(const QString& path, int steps)
     std::vector<double> keys;
     std::vector<double> drags;
     QWidget* data = view.picScrollData.widget();
-    RepaintCounter counter;
+    bench::RepaintCounter counter;
     data->installEventFilter(&counter);
     for (int batch = 0; batch < 5; ++batch) {
         keys.push_back(secondsOf([&] {
@@ -237,16 +212,16 @@ StepTimes panSteps(const QString& path, int steps)
         // Points of the window, where the picture moves under the pointer.
         const QPoint grip(400, 300);
         auto on = [&](QPoint at) { return data->mapFromGlobal(view.mapToGlobal(at)); };
-        mouse(data, QEvent::MouseButtonPress, on(grip), Qt::LeftButton);
+        bench::sendMouse(data, QEvent::MouseButtonPress, on(grip), Qt::LeftButton);
         drags.push_back(secondsOf([&] {
                             for (int i = 0; i < steps; ++i) {
                                 const QPoint to = grip + QPoint(i % 2 ? 0 : -20, 0);
-                                mouse(data, QEvent::MouseMove, on(to), Qt::LeftButton);
+                                bench::sendMouse(data, QEvent::MouseMove, on(to), Qt::LeftButton);
                                 QApplication::processEvents();
                             }
                         }) /
                         steps);
-        mouse(data, QEvent::MouseButtonRelease, on(grip), Qt::NoButton);
+        bench::sendMouse(data, QEvent::MouseButtonRelease, on(grip), Qt::NoButton);
     }
     data->removeEventFilter(&counter);
     closeViewer();
