@@ -32,15 +32,17 @@ QStringView withoutBlanks(QStringView text)
     return text.mid(first, end - first);
 }
 
-// Exponents are written the classic way: "1E+20", "1E-07".
-QString classicText(std::string text)
+// The characters that to_chars wrote, with the exponent written the
+// classic way: "1E+20", "1E-07".
+QString classicText(const char* first, const char* last)
 {
-    if (const auto e = text.find('e'); e != std::string::npos) {
-        text[e] = 'E';
-        if (text[e + 1] != '-' && text[e + 1] != '+')
-            text.insert(e + 1, "+");
+    QString text = QString::fromLatin1(first, last - first);
+    if (const qsizetype e = text.indexOf(u'e'); e >= 0) {
+        text[e] = u'E';
+        if (text[e + 1] != u'-' && text[e + 1] != u'+')
+            text.insert(e + 1, u'+');
     }
-    return QString::fromLatin1(text);
+    return text;
 }
 
 } // namespace
@@ -129,7 +131,7 @@ QString numberText(double value)
 
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return classicText(std::string(buffer, result.ptr));
+    return classicText(buffer, result.ptr);
 }
 
 QString singleText(float value)
@@ -138,7 +140,7 @@ QString singleText(float value)
         return QStringLiteral("0");
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return classicText(std::string(buffer, result.ptr));
+    return classicText(buffer, result.ptr);
 }
 
 std::optional<double> readNumber(QStringView text)

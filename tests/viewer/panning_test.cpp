@@ -201,8 +201,9 @@ TEST_F(Panning, AHeldArrowMovesToTheLimitAndNoFurtherInEitherMode)
         EXPECT_EQ(limits(), QPoint(-228, -118));
         for (int i = 0; i < 15; ++i) {
             keyPress(Qt::Key_Left, Qt::NoModifier, {}, i > 0);
-            if (i < 11)
+            if (i < 11) {
                 EXPECT_EQ(place(), QPoint(-20 * (i + 1), 0));
+            }
         }
         keyRelease(Qt::Key_Left);
         EXPECT_EQ(place(), QPoint(-228, 0));
