@@ -27,6 +27,7 @@ constexpr StandIn standIns[] = {
     {u"MS Sans Serif", "DejaVu Sans", QFont::Normal},
 };
 
+constexpr const char16_t* defaultName = u"MS Sans Serif";
 constexpr const char* defaultFamily = "DejaVu Sans";
 constexpr double defaultSize = 8;
 
@@ -58,9 +59,15 @@ QFont toQFont(const Font& font)
     result.setPointSizeF(isDefault ? defaultSize : font.size);
     if (font.bold && result.weight() < QFont::Bold)
         result.setWeight(QFont::Bold);
+    result.setItalic(font.italic);
     // Antialiased text keeps the thick faces legible at small sizes.
     result.setStyleStrategy(QFont::PreferAntialias);
     return result;
+}
+
+Font defaultFont()
+{
+    return {QString::fromUtf16(defaultName), defaultSize};
 }
 
 void installFontSubstitutions()
