@@ -1,7 +1,7 @@
 #include "paint.h"
-#include "shell/desk.h"
 #include "tests/driver/menukey.h"
 #include "tests/driver/wheel.h"
+#include "tests/shell/launcher.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -94,12 +94,7 @@ std::ostream& operator<<(std::ostream& out, const Window::Layout& l)
 
 TEST_F(Window, TheDesksPaintToolButtonOpensItModalAndExitClosesIt)
 {
-    act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-    Desk* desk = form<Desk>();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    advance(10);
+    Desk* desk = launcher::showTools();
     ASSERT_TRUE(seen(&desk->Command1));
     click(&desk->Command1);
 

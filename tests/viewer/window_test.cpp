@@ -1,4 +1,4 @@
-#include "shell/desk.h"
+#include "tests/shell/launcher.h"
 #include "viewer.h"
 
 #include <QAction>
@@ -70,12 +70,7 @@ std::ostream& operator<<(std::ostream& out, const Window::Shown& s)
 
 TEST_F(Window, TheDesksViewerButtonOpensItModalAndEndClosesIt)
 {
-    act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-    Desk* desk = form<Desk>();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    advance(10);
+    Desk* desk = launcher::showTools();
     ASSERT_TRUE(seen(&desk->Command4));
     click(&desk->Command4);
 
