@@ -53,6 +53,7 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 
 Control::Control(QWidget* widget, const Design& design)
     : widget_(widget)
+    , scaleMode_(design.scaleMode)
     , left_(design.left)
     , top_(design.top)
     , width_(design.width)
@@ -61,8 +62,7 @@ Control::Control(QWidget* widget, const Design& design)
     , enabled_(design.enabled)
 {
     widget_->setProperty("tkControl", QVariant::fromValue(static_cast<void*>(this)));
-    widget_->setGeometry(twipsToPixelsX(left_), twipsToPixelsY(top_), twipsToPixelsX(width_),
-                         twipsToPixelsY(height_));
+    widget_->setGeometry(toPixelsX(left_), toPixelsY(top_), toPixelsX(width_), toPixelsY(height_));
     widget_->setEnabled(enabled_);
     widget_->setVisible(visible_);
 }
@@ -96,8 +96,7 @@ void Control::Move(double left, double top, double width, double height)
     top_ = top;
     width_ = width;
     height_ = height;
-    const QRect rect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                     twipsToPixelsY(height));
+    const QRect rect(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
     if (rect != widget_->geometry())
         widget_->setGeometry(rect);
 }
@@ -123,14 +122,19 @@ void Control::ZOrder()
     widget_->raise();
 }
 
-double Control::scaleX() const
+void Control::Refresh()
 {
-    return twipsPerPixelX();
+    widget_->repaint();
 }
 
-double Control::scaleY() const
+int Control::toPixelsX(double units) const
 {
-    return twipsPerPixelY();
+    return static_cast<int>(roundHalfEven(units / unitsPerPixelX()));
+}
+
+int Control::toPixelsY(double units) const
+{
+    return static_cast<int>(roundHalfEven(units / unitsPerPixelY()));
 }
 
 bool Control::handleMouse(QEvent* event)
@@ -141,10 +145,13 @@ bool Control::handleMouse(QEvent* event)
         return false;
     if (drag_)
         return handleDrag(event);
+    // Qt passes a disabled widget's mouse events on to its parent.
+    if (!widget_->isEnabled())
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF pos = mouse->position();
-    const double x = pos.x() * scaleX();
-    const double y = pos.y() * scaleY();
+    const double x = pos.x() * unitsPerPixelX();
+    const double y = pos.y() * unitsPerPixelY();
     const int shift = shiftCode(mouse->modifiers());
     mouse->accept();
     switch (type) {
@@ -213,7 +220,8 @@ void Control::drop(QPointF at)
             continue;
         if (target->onDragDrop) {
             const QPointF local = w->mapFrom(window, at) - QPointF(target->innerOrigin());
-            target->onDragDrop(*this, local.x() * target->scaleX(), local.y() * target->scaleY());
+            target->onDragDrop(*this, local.x() * target->unitsPerPixelX(),
+                               local.y() * target->unitsPerPixelY());
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "fonts.h"
+#include "units.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -38,6 +39,9 @@ struct Design {
     QString picture;            // resource path of the picture, if any
     bool defaultButton = false; // Enter anywhere in the window presses it
     bool cancelButton = false;  // Esc anywhere in the window presses it
+    // The unit of the place and size above, which is the container's, and
+    // of the positions that the mouse handlers receive.
+    tk::ScaleMode scaleMode = tk::ScaleMode::Twip;
 };
 
 // Mouse buttons and shift state as the handlers receive them.
@@ -58,9 +62,11 @@ using MouseHandler = std::function<void(int button, int shift, double x, double 
 // control's own coordinates.
 using DragDropHandler = std::function<void(Control& source, double x, double y)>;
 
-// The part of a control that the program sees: its place and size in twips
-// and its own Visible and Enabled, which stay what the program set whatever
-// Qt makes of them (the children of a hidden window are still "visible").
+// The part of a control that the program sees: its place and size in its
+// scale's units and its own Visible and Enabled, which stay what the
+// program set whatever Qt makes of them (the children of a hidden window
+// are still "visible"). A disabled control takes no mouse input: its
+// container gets it.
 class Control {
 public:
     virtual ~Control();
@@ -86,6 +92,8 @@ public:
 
     // Brings the control in front of its siblings.
     void ZOrder();
+    // Repaints the control at once.
+    void Refresh();
 
     tk::MousePointer MousePointer() const { return mousePointer_; }
     void setMousePointer(tk::MousePointer pointer);
@@ -109,14 +117,18 @@ public:
 
 protected:
     Control(QWidget* widget, const Design& design);
-    // Twips per unit of the coordinates passed to the mouse handlers.
-    virtual double scaleX() const;
-    virtual double scaleY() const;
+    // How many of the control's units make one pixel, and conversions to
+    // whole pixels (rounded half to even).
+    double unitsPerPixelX() const { return tk::unitsPerPixelX(scaleMode_); }
+    double unitsPerPixelY() const { return tk::unitsPerPixelY(scaleMode_); }
+    int toPixelsX(double units) const;
+    int toPixelsY(double units) const;
     // Where the control's own coordinates start in its widget, in pixels.
     virtual QPoint innerOrigin() const { return {}; }
 
     // Guarded: a container control may take its children with it.
     QPointer<QWidget> widget_;
+    tk::ScaleMode scaleMode_;
     double left_;
     double top_;
     double width_;

@@ -182,22 +182,21 @@ PictureBox::PictureBox(QWidget* parent, const Design& design, const PictureDesig
 
 void PictureBox::Move(double left, double top, double width, double height)
 {
-    const double w = pixelsToTwipsX(std::max(0, twipsToPixelsX(width)));
-    const double h = pixelsToTwipsY(std::max(0, twipsToPixelsY(height)));
+    const double w = std::max(0, toPixelsX(width)) * unitsPerPixelX();
+    const double h = std::max(0, toPixelsY(height)) * unitsPerPixelY();
     Control::Move(left, top, w, h);
     const int b = border();
-    resizeImage(
-        QSize(std::max(0, twipsToPixelsX(w) - 2 * b), std::max(0, twipsToPixelsY(h) - 2 * b)));
+    resizeImage(QSize(std::max(0, toPixelsX(w) - 2 * b), std::max(0, toPixelsY(h) - 2 * b)));
 }
 
 double PictureBox::ScaleWidth() const
 {
-    return pixelsToTwipsX(image_.width());
+    return image_.width() * unitsPerPixelX();
 }
 
 double PictureBox::ScaleHeight() const
 {
-    return pixelsToTwipsY(image_.height());
+    return image_.height() * unitsPerPixelY();
 }
 
 void PictureBox::resizeImage(QSize size)
@@ -233,8 +232,8 @@ void PictureBox::setPicture(const QImage& picture)
         // not be carried over to the new size.
         image_ = picture_;
         const int b = border();
-        Move(left_, top_, pixelsToTwipsX(picture_.width() + 2 * b),
-             pixelsToTwipsY(picture_.height() + 2 * b));
+        Move(left_, top_, (picture_.width() + 2 * b) * unitsPerPixelX(),
+             (picture_.height() + 2 * b) * unitsPerPixelY());
     }
     Cls();
 }
@@ -250,14 +249,14 @@ void PictureBox::setDrawWidth(int pixels)
     drawWidth_ = std::max(1, pixels);
 }
 
-int PictureBox::pixelX(double twips) const
+int PictureBox::pixelX(double units) const
 {
-    return static_cast<int>(std::clamp(std::floor(twips / twipsPerPixelX()), -farAway, farAway));
+    return static_cast<int>(std::clamp(std::floor(units / unitsPerPixelX()), -farAway, farAway));
 }
 
-int PictureBox::pixelY(double twips) const
+int PictureBox::pixelY(double units) const
 {
-    return static_cast<int>(std::clamp(std::floor(twips / twipsPerPixelY()), -farAway, farAway));
+    return static_cast<int>(std::clamp(std::floor(units / unitsPerPixelY()), -farAway, farAway));
 }
 
 // Where the pen goes for a point: the middle of its pixel for odd widths,
@@ -534,7 +533,7 @@ void PictureBox::Circle(double x, double y, double radius, Color color)
 {
     Q_ASSERT(autoRedraw_);
     const QPointF centre = penPoint(x, y);
-    const double r = std::min(std::abs(radius) / twipsPerPixelX(), farAway);
+    const double r = std::min(std::abs(radius) / unitsPerPixelX(), farAway);
     const double half = drawWidth_ / 2.0;
     const double outer = r + half;
     const double inner = std::max(0.0, r - half);

@@ -19,8 +19,9 @@ struct PictureDesign {
 
 // A picture box: a container for other controls, a picture, and with
 // AutoRedraw a persistent image that the drawing methods write into and
-// the screen shows. Coordinates are twips from the top-left corner of its
-// inner area (inside the border); its size is always whole pixels.
+// the screen shows. Coordinates are in its scale's units (twips, or pixels)
+// from the top-left corner of its inner area (inside the border); its size
+// is always whole pixels.
 class PictureBox : public Control {
 public:
     PictureBox(QWidget* parent, const Design& design, const PictureDesign& picture = {});
@@ -91,8 +92,8 @@ private:
     friend class View;
 
     int border() const { return border_ ? 2 : 0; }
-    int pixelX(double twips) const;
-    int pixelY(double twips) const;
+    int pixelX(double units) const;
+    int pixelY(double units) const;
     QPointF penPoint(double x, double y) const;
     void resizeImage(QSize size);
 

@@ -1,14 +1,12 @@
 #pragma once
 
-// The paint window with a 2000 x 2000 canvas shown whole (offscreen), and
-// mouse events sent straight to its widgets.
+// The paint window with a 2000 x 2000 canvas shown whole (offscreen).
 
 #include "paint/frmimgedit.h"
 #include "toolkit/form.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 
 // Loaded and shown, with the tool chosen through its menu item.
@@ -24,14 +22,4 @@ inline FrmImgEdit& largeCanvas(int tool)
     window.mnuDrawTool[tool].action()->trigger();
     QApplication::processEvents();
     return window;
-}
-
-// As the platform would deliver it there while the buttons are held.
-inline void send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const QPointF scene = widget->mapTo(widget->window(), at);
-    QMouseEvent event(type, at, scene, widget->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
 }

@@ -4,6 +4,7 @@
 // beside it one move of the selection tool's rubber band of that rectangle.
 // "ratio" is the drag's move over the rubber band's.
 
+#include "bench/windowbench.h"
 #include "canvas.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/form.h"
@@ -22,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 double move(QWidget* widget, QPoint at)
 {
     const auto start = Clock::now();
-    send(widget, QEvent::MouseMove, at, Qt::LeftButton);
+    bench::sendMouse(widget, QEvent::MouseMove, at, Qt::LeftButton);
     QApplication::processEvents();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -33,7 +34,7 @@ void DragMove(benchmark::State& state)
     QWidget* canvas = window.picCanvas.widget();
 
     // The rubber band of the rectangle, moved back and forth by a pixel.
-    send(canvas, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+    bench::sendMouse(canvas, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
     move(canvas, QPoint(1099, 1099));
     const QPoint ends[2] = {QPoint(1099, 1099), QPoint(1100, 1100)};
     double band = 0;
@@ -47,7 +48,7 @@ void DragMove(benchmark::State& state)
     }
     // It ends on the rectangle's corner, and the release makes the selection.
     move(canvas, ends[0]);
-    send(canvas, QEvent::MouseButtonRelease, ends[0], Qt::NoButton);
+    bench::sendMouse(canvas, QEvent::MouseButtonRelease, ends[0], Qt::NoButton);
     QApplication::processEvents();
     // The selection made from it, grabbed in its middle and carried back
     // and forth by a pixel.
@@ -56,12 +57,12 @@ void DragMove(benchmark::State& state)
         state.SkipWithError("no selection of 1000 x 1000 pixels");
     // The moves go to the selection, which holds the mouse while its
     // button is down, in its own pixels.
-    send(clip, QEvent::MouseButtonPress, QPoint(500, 500), Qt::LeftButton);
+    bench::sendMouse(clip, QEvent::MouseButtonPress, QPoint(500, 500), Qt::LeftButton);
     const QPoint to[2] = {QPoint(800, 800), QPoint(801, 801)};
     move(clip, to[1]);
     for (long long i = 0; i < moves; ++i)
         drag += move(clip, to[i % 2]);
-    send(clip, QEvent::MouseButtonRelease, to[0], Qt::NoButton);
+    bench::sendMouse(clip, QEvent::MouseButtonRelease, to[0], Qt::NoButton);
     if (window.picClip.Left() != 400 * 15)
         state.SkipWithError("the selection was not carried");
     QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "dialogparts.h"
+#include "queued.h"
 #include "toolkit/timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -130,15 +131,7 @@ void release(QWidget* widget, Qt::MouseButton button, std::optional<QPoint> at)
 
 void move(QWidget* widget, QPoint at, Qt::MouseButtons held)
 {
-    act([widget, at, held] {
-        // QTest's move carries no buttons; build the event the platform
-        // would send while the buttons are held.
-        QWindow* window = windowOf(widget);
-        const QPointF local = pointIn(widget, at);
-        QMouseEvent event(QEvent::MouseMove, local, local, window->mapToGlobal(local), Qt::NoButton,
-                          held, Qt::NoModifier);
-        QGuiApplication::sendEvent(window, &event);
-    });
+    act(moveInput(widget, at, held));
 }
 
 void click(QWidget* widget, Qt::MouseButton button, std::optional<QPoint> at)
@@ -181,11 +174,7 @@ void key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
 
 void keyTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
-    act([=] {
-        QWindow* window = windowOf(target);
-        qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, false, 1);
-        qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, false, 1);
-    });
+    act(keyInput(target, key, modifiers, text));
 }
 
 void requestClose(tk::Form* form)

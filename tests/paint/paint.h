@@ -7,8 +7,8 @@
 #include "paint/frmimgedit.h"
 #include "paint/frmnew.h"
 #include "paint/frmpen.h"
-#include "shell/desk.h"
 #include "tests/driver/driver.h"
+#include "tests/shell/launcher.h"
 
 #include <QImage>
 #include <QList>
@@ -60,12 +60,7 @@ public:
     // not open.
     Desk* openFromDesk()
     {
-        driver::act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-        Desk* desk = driver::form<Desk>();
-        driver::click(&desk->Command8);
-        driver::advance(10);
-        driver::click(&desk->Command6);
-        driver::advance(10);
+        Desk* desk = launcher::showTools();
         EXPECT_TRUE(driver::seen(&desk->Command1));
         driver::click(&desk->Command1);
         f = static_cast<FrmImgEdit*>(driver::loaded("frmImgEdit"));

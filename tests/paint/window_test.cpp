@@ -1,7 +1,7 @@
 #include "paint.h"
-#include "shell/desk.h"
 #include "tests/driver/menukey.h"
 #include "tests/driver/wheel.h"
+#include "tests/shell/launcher.h"
 
 #include <QAction>
 #include <QMenuBar>
