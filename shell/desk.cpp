@@ -5,6 +5,7 @@
 #include "paint/frmimgedit.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
+#include "viewer/view.h"
 #include "waveplayer/waver.h"
 
 Desk::Desk()
@@ -23,6 +24,7 @@ Desk::Desk()
     Command1.onClick = [this] { Command1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
     Command3.onClick = [this] { Command3_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
     Command5.onClick = [this] { Command5_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
@@ -57,6 +59,11 @@ void Desk::Command2_Click()
 void Desk::Command3_Click()
 {
     tk::Form::get<At>().Show();
+}
+
+void Desk::Command4_Click()
+{
+    tk::Form::get<View>().Show();
 }
 
 void Desk::Command5_Click()

@@ -3,9 +3,9 @@
 
 #include "clickgame/at.h"
 #include "shell/desk.h"
-#include "tests/driver/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/lists.h"
+#include "tests/shell/launcher.h"
 #include "toolkit/fonts.h"
 
 #include <QApplication>
@@ -42,9 +42,10 @@ protected:
     // The desk, then call button, Games and "Diviri!!".
     void openGame()
     {
-        desk = startDesk();
-        ASSERT_NE(desk, nullptr);
-        game = static_cast<At*>(launch(desk, &Desk::Command7, &Desk::Command3, "at"));
+        desk = launcher::showGames();
+        ASSERT_TRUE(seen(&desk->Command3));
+        click(&desk->Command3);
+        game = static_cast<At*>(loaded("at"));
         ASSERT_NE(game, nullptr);
     }
     // "start", then OK on the instruction box: the twenty seconds begin.
@@ -117,7 +118,7 @@ TEST_F(Player, TheBarIsASalmonPinkRaisedBar)
 {
     openGame();
     startPlaying();
-    const QImage picture = gui([this] { return game->Image1.Picture().toImage(); });
+    const QImage picture = gui([this] { return game->Image1.Picture(); });
     ASSERT_EQ(picture.size(), QSize(100, 20));
     // On the screen as in the picture.
     const QImage shot = grab(game);

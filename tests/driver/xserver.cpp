@@ -22,7 +22,6 @@ namespace driver::x11 {
 namespace {
 
 pid_t serverPid = 0;
-bool running = false;
 std::mutex mutex;
 int bellCount = 0;
 int xkbEventBase = 0;
@@ -101,15 +100,9 @@ bool startServer(std::string& error)
     // Animated pointers stand still at their first picture, so that the
     // shape on the screen can be compared with another.
     ::setenv("XCURSOR_ANIM", "false", 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("KANTEL_TEST_PLATFORM", "xcb", 1);
     ::unsetenv("WAYLAND_DISPLAY");
-    running = true;
     return true;
-}
-
-bool serverRunning()
-{
-    return running;
 }
 
 void movePointer(QPoint global)

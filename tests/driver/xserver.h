@@ -3,7 +3,7 @@
 // An X server of the test program's own (Xvfb), for what the offscreen
 // screen cannot show: the pointer's shape on the screen, the display's
 // bell, and real pointer input that queues up while the program's thread
-// is held. The tests run on it when the program's main starts it.
+// is held.
 
 #include <QImage>
 #include <QPoint>
@@ -13,11 +13,10 @@
 
 namespace driver::x11 {
 
-// Starts Xvfb (1024 x 768) and points DISPLAY at it; the tests then run on
-// it rather than offscreen. Call from main before any other thread exists;
-// false, with the reason, when it does not start.
+// Starts Xvfb (1024 x 768), points DISPLAY at it and has the tests run on
+// it rather than offscreen (KANTEL_TEST_PLATFORM). Call from main before
+// any other thread exists; false, with the reason, when it does not start.
 bool startServer(std::string& error);
-bool serverRunning();
 
 // Real input through the server, from the test thread: the pointer moved
 // to a point of the screen, and a click there.

@@ -4,12 +4,12 @@
 
 #include "privateroot.h"
 #include "shell/desk.h"
-#include "tests/driver/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/lists.h"
 #include "tests/driver/mounts.h"
 #include "tests/driver/soundserver.h"
 #include "tests/driver/xserver.h"
+#include "tests/shell/launcher.h"
 #include "toolkit/platform/sound.h"
 #include "waveplayer/waver.h"
 
@@ -115,9 +115,10 @@ protected:
     // The desk, then call button, Tools and "Razor".
     void openPlayer()
     {
-        desk = startDesk();
-        ASSERT_NE(desk, nullptr);
-        player = static_cast<Waver*>(launch(desk, &Desk::Command6, &Desk::Command5, "waver"));
+        desk = launcher::showTools();
+        ASSERT_TRUE(seen(&desk->Command5));
+        click(&desk->Command5);
+        player = static_cast<Waver*>(loaded("waver"));
         ASSERT_NE(player, nullptr);
     }
 
