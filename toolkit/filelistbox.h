@@ -18,7 +18,6 @@ public:
     // Lists that folder; a folder that cannot be listed shows no files, and
     // the result is false.
     bool setPath(const QString& path);
-    const QString& Pattern() const { return pattern_; }
     // The selected file's name; empty when none is selected.
     QString FileName() const;
 

@@ -76,6 +76,16 @@ private:
     QRegularExpression wildcard_;
 };
 
+// Sorts names ignoring letter case; names that differ only in case keep a
+// fixed order.
+void sortNames(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
 } // namespace
 
 QString currentFolder()
@@ -84,14 +94,6 @@ QString currentFolder()
     if (::getcwd(buffer, sizeof buffer) && ::access(buffer, R_OK | X_OK) == 0)
         return QFile::decodeName(buffer);
     return QStringLiteral("/");
-}
-
-void sortNames(QStringList& names)
-{
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
 }
 
 bool readSubfolders(const QString& path, QStringList& names)

@@ -18,8 +18,4 @@ bool readFiles(const QString& path, const QString& pattern, QStringList& names);
 // The program's current folder; "/" when it cannot be read.
 QString currentFolder();
 
-// Sorts names ignoring letter case; names that differ only in case keep a
-// fixed order.
-void sortNames(QStringList& names);
-
 } // namespace tk
