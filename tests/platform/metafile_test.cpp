@@ -41,7 +41,8 @@ protected:
     }
     // Every file read is also kept where KANTEL_METAFILE_SEEDS says: the
     // fuzzer starts from them.
-    static tk::LoadedPicture read(const QByteArray& file, double dpi = 96)
+    static tk::LoadedPicture read(const QByteArray& file, double dpi = 96,
+                                  const tk::PictureLimits& limits = {})
     {
         if (const QString seeds = qEnvironmentVariable("KANTEL_METAFILE_SEEDS"); !seeds.isEmpty()) {
             QFile seed(QDir(seeds).filePath(QString::fromLatin1(
@@ -49,7 +50,7 @@ protected:
             if (seed.open(QIODevice::WriteOnly))
                 seed.write(file);
         }
-        return gui([&] { return tk::readMetafile(file, {.dotsPerInch = dpi}); });
+        return gui([&] { return tk::readMetafile(file, {.dotsPerInch = dpi, .limits = limits}); });
     }
 
     QTemporaryDir dir;
@@ -689,6 +690,9 @@ TEST_F(Metafile, ADamagedFileIsRefusedWithItsReason)
         {"a bitmap claiming 30000 x 30000 pixels",
          patched(bitmap + 6 + 22 + 4, {0x30, 0x75, 0, 0, 0x30, 0x75, 0, 0}), "too large"},
         {"a bitmap of 7 bits a pixel", patched(bitmap + 6 + 22 + 14, {7, 0}), "bitmap"},
+        {"a bitmap claiming 1000 x 1000 pixels and holding two",
+         patched(bitmap + 6 + 22 + 4, {0xE8, 0x03, 0, 0, 0xE8, 0x03, 0, 0}),
+         "ends before its pixels"},
         {"no units per inch", patched(14, {0, 0}), "header"},
         {"an empty frame", patched(6, {0, 0, 0, 0, 0, 0, 0, 0}), "header"},
         {"a frame of 32767 inches", patched(6, {0, 0, 0, 0, 0xFF, 0x7F, 0xFF, 0x7F, 1, 0}),
@@ -701,6 +705,35 @@ TEST_F(Metafile, ADamagedFileIsRefusedWithItsReason)
         EXPECT_TRUE(picture.error.contains(QLatin1String(c.reason), Qt::CaseInsensitive))
             << picture.error.toStdString();
     }
+}
+
+// A run-length bitmap of a few bytes may claim any size, so what a file's
+// bitmaps decode to is limited all together.
+TEST_F(Metafile, BitmapsLargerTogetherThanTheLimitsAreRefused)
+{
+    // Blue bitmaps of 500 x 500 pixels, 8 bits a pixel run-length coded,
+    // whose only code ends the bitmap, stretched over the picture.
+    auto withBitmaps = [&](int count) {
+        return write([&](wmf::Writer& w) {
+            U_RGBQUAD colours[] = {U_BGRA(0, 0, 255, 0)};
+            U_BITMAPINFO* info = bitmapinfo_set(
+                bitmapinfoheader_set(500, 500, 1, 8, U_BI_RLE8, 2, 3780, 3780, 1, 0), colours);
+            char endOfBitmap[] = {0, 1};
+            for (int i = 0; i < count; ++i)
+                w.add(U_WMRSTRETCHDIB_set(wmf::pt(0, 0), wmf::pt(100, 100), wmf::pt(0, 0),
+                                          wmf::pt(500, 500), U_DIB_RGB_COLORS, U_SRCCOPY, info,
+                                          sizeof endOfBitmap, endOfBitmap));
+            std::free(info);
+        });
+    };
+    // Each decodes to a million bytes.
+    const tk::PictureLimits limits{.maxBytes = 3'500'000};
+    const tk::LoadedPicture three = read(withBitmaps(3), 96, limits);
+    ASSERT_EQ(three.error, QString());
+    EXPECT_EQ(three.image.pixel(50, 50), blue);
+    const tk::LoadedPicture four = read(withBitmaps(4), 96, limits);
+    EXPECT_TRUE(four.image.isNull());
+    EXPECT_TRUE(four.error.contains(QLatin1String("too large"))) << four.error.toStdString();
 }
 
 TEST_F(Metafile, AnObjectSelectedAfterItsDeletionIsRefused)

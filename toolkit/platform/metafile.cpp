@@ -174,9 +174,12 @@ struct Dib {
 };
 
 // The bytes of a device-independent bitmap as a picture. Its header is
-// read first, so that a bitmap too large is refused before it is decoded;
-// the pixels are then read by Qt's bitmap reader behind a file header.
-Dib decodeDib(const uchar* data, qsizetype size, const PictureLimits& limits)
+// read first, so that a bitmap too large, or one whose rows are not all
+// there, is refused before it is decoded; the pixels are then read by Qt's
+// bitmap reader behind a file header. decodedBytes counts what the file's
+// bitmaps have decoded to so far: together they keep within the limits, as
+// a run-length bitmap of a few bytes may claim the largest size.
+Dib decodeDib(const uchar* data, qsizetype size, const PictureLimits& limits, qint64& decodedBytes)
 {
     auto u16 = [&](qsizetype at) {
         return at + 2 <= size ? qFromLittleEndian<quint16>(data + at) : quint16(0);
@@ -221,6 +224,13 @@ Dib decodeDib(const uchar* data, qsizetype size, const PictureLimits& limits)
         offset += compression == 3 ? 12 : 16; // the colour masks
     if (offset > size)
         fail("A bitmap in the metafile is damaged");
+    const bool runLength = compression == 1 || compression == 2;
+    if (!runLength && !bitmapRowsFit(width, height, bits, size - offset))
+        fail("A bitmap in the metafile ends before its pixels do");
+    const qint64 bytes = width * height * 4; // as RGB32
+    if (bytes > limits.maxBytes - decodedBytes)
+        fail("The bitmaps in the metafile are too large");
+    decodedBytes += bytes;
     QByteArray file(14, '\0');
     file[0] = 'B';
     file[1] = 'M';
@@ -428,6 +438,7 @@ private:
 
     QImage& image_;
     PictureLimits limits_;
+    qint64 bitmapBytes_ = 0; // what the bitmaps so far decoded to
     QPainter painter_;
     State state_;
     std::vector<State> saved_;
@@ -774,7 +785,7 @@ void Player::bitmap(const Params& p, quint16 function)
         return;
     }
     const qsizetype size = p.bytesFrom(dib);
-    const Dib bits = decodeDib(p.bytes(dib, size), size, limits_);
+    const Dib bits = decodeDib(p.bytes(dib, size), size, limits_, bitmapBytes_);
     QImage picture = bits.image;
     // StretchDIBits counts a bottom-up bitmap's rows from its bottom.
     if (function == StretchDib && bits.bottomUp)
@@ -938,7 +949,7 @@ void Player::play(quint16 function, const Params& p)
         // A pattern given as an old-style bitmap draws as black.
         if (p.u16(0) != 3 && p.u16(1) == 0) {
             const qsizetype size = p.bytesFrom(2);
-            o.brush.pattern = decodeDib(p.bytes(2, size), size, limits_).image;
+            o.brush.pattern = decodeDib(p.bytes(2, size), size, limits_, bitmapBytes_).image;
         }
         create(o);
         break;

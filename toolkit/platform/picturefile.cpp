@@ -74,9 +74,8 @@ BitmapHeader readBitmapHeader(const QByteArray& header, qint64 fileSize)
     bitmap.valid = true;
     bitmap.decodedBits = bitCount == 1 ? 1 : bitCount <= 8 ? 8 : 32;
     const bool uncompressed = compression == 0 || compression == 3; // plain, bit fields
-    const qint64 rowBytes = (bitmap.width * bitCount + 31) / 32 * 4;
     bitmap.cutShort =
-        uncompressed && (fileSize < offset || bitmap.height > (fileSize - offset) / rowBytes);
+        uncompressed && !bitmapRowsFit(bitmap.width, bitmap.height, bitCount, fileSize - offset);
     return bitmap;
 }
 
@@ -93,6 +92,12 @@ bool exceedsLimits(qint64 width, qint64 height, int bitsPerPixel, const PictureL
         return true;
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     return rowBytes > 0 && height > limits.maxBytes / rowBytes;
+}
+
+bool bitmapRowsFit(qint64 width, qint64 height, int bitsPerPixel, qint64 bytes)
+{
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return bytes >= 0 && (rowBytes <= 0 || height <= bytes / rowBytes);
 }
 
 LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,

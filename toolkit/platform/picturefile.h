@@ -17,6 +17,11 @@ struct PictureLimits {
 // beyond the limits.
 bool exceedsLimits(qint64 width, qint64 height, int bitsPerPixel, const PictureLimits& limits);
 
+// Whether the rows of an uncompressed bitmap of that size, at that many
+// bits a pixel, fit in the bytes there are after its header; a reader
+// would make up the rows that are missing.
+bool bitmapRowsFit(qint64 width, qint64 height, int bitsPerPixel, qint64 bytes);
+
 struct LoadedPicture {
     QImage image;  // null on failure; as decoded, no converted copy
     QString error; // why it failed, never empty then
