@@ -624,7 +624,7 @@ void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, doubl
                               double height, double x2, double y2)
 {
     Q_ASSERT(autoRedraw_);
-    const QSize size(twipsToPixelsX(width), twipsToPixelsY(height));
+    const QSize size(toPixelsX(width), toPixelsY(height));
     const QRect source(QPoint(pixelX(x2), pixelY(y2)), size);
     const QRect target(QPoint(pixelX(x1), pixelY(y1)), size);
     if (target.isEmpty() || picture.isNull())

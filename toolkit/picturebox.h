@@ -69,8 +69,9 @@ public:
     // Clears the image to the background colour and the picture.
     void Cls();
     // Copies the rectangle of a picture at (x2, y2), width x height, into
-    // the image at (x1, y1): a plain copy of the pixels. Twips, the
-    // picture's at the same twips per pixel; clipped at both images' edges.
+    // the image at (x1, y1): a plain copy of the pixels. In the box's
+    // scale, the picture's at the same units per pixel; clipped at both
+    // images' edges.
     void PaintPicture(const QImage& picture, double x1, double y1, double width, double height,
                       double x2 = 0, double y2 = 0);
     // The colour of the pixel under a point, or NoPoint outside the image.
