@@ -23,12 +23,6 @@ QString captionOf(const QString& path)
     return QStringLiteral("paint tool [") + path + QStringLiteral("]");
 }
 
-// A whole number of twips, as a 32-bit integer.
-int32_t wholeTwips(double twips)
-{
-    return tk::toInt32(twips);
-}
-
 } // namespace
 
 FrmImgEdit::FrmImgEdit()
@@ -123,19 +117,19 @@ void FrmImgEdit::Form_Resize()
     // the new Max, and the canvas goes to it. The range is 32-bit, so that a
     // large picture scrolls over all of its area.
     if (picContainer.Width() >= picCanvas.Width()) {
-        picCanvas.setLeft(wholeTwips(picContainer.Width() - picCanvas.Width()) / 2);
+        picCanvas.setLeft(tk::toInt32(picContainer.Width() - picCanvas.Width()) / 2);
         hsbCanvas.setEnabled(false);
     } else {
         hsbCanvas.setEnabled(true);
-        hsbCanvas.setMax(wholeTwips(picCanvas.Width() - picContainer.Width()));
+        hsbCanvas.setMax(tk::toInt32(picCanvas.Width() - picContainer.Width()));
         picCanvas.setLeft(-hsbCanvas.Value());
     }
     if (picContainer.Height() >= picCanvas.Height()) {
-        picCanvas.setTop(wholeTwips(picContainer.Height() - picCanvas.Height()) / 2);
+        picCanvas.setTop(tk::toInt32(picContainer.Height() - picCanvas.Height()) / 2);
         vsbCanvas.setEnabled(false);
     } else {
         vsbCanvas.setEnabled(true);
-        vsbCanvas.setMax(wholeTwips(picCanvas.Height() - picContainer.Height()));
+        vsbCanvas.setMax(tk::toInt32(picCanvas.Height() - picContainer.Height()));
         picCanvas.setTop(-vsbCanvas.Value());
     }
 }
@@ -512,13 +506,13 @@ void FrmImgEdit::SelectTool(float x, float y, Phase phase)
         // short of the edge, and must not make the selection a pixel wider.
         const auto pixels = [](int32_t from, int32_t to) { return std::abs(to - from) + 1; };
         mintClipWidth =
-            pixels(TwipToPixelX(wholeTwips(msngX[0])), TwipToPixelX(wholeTwips(msngX[1]))) *
+            pixels(TwipToPixelX(tk::toInt32(msngX[0])), TwipToPixelX(tk::toInt32(msngX[1]))) *
             tk::twipsPerPixelX();
         mintClipHeight =
-            pixels(TwipToPixelY(wholeTwips(msngY[0])), TwipToPixelY(wholeTwips(msngY[1]))) *
+            pixels(TwipToPixelY(tk::toInt32(msngY[0])), TwipToPixelY(tk::toInt32(msngY[1]))) *
             tk::twipsPerPixelY();
-        mintClipLeft = wholeTwips(msngX[0] <= msngX[1] ? msngX[0] : msngX[1]);
-        mintClipTop = wholeTwips(msngY[0] <= msngY[1] ? msngY[0] : msngY[1]);
+        mintClipLeft = tk::toInt32(msngX[0] <= msngX[1] ? msngX[0] : msngX[1]);
+        mintClipTop = tk::toInt32(msngY[0] <= msngY[1] ? msngY[0] : msngY[1]);
         MakeClip();
     }
 }
@@ -530,8 +524,8 @@ void FrmImgEdit::PourColor(float x, float y)
     // The colour to replace is read at the very pixel where the fill starts.
     // Positions come in whole pixels, so one off the canvas is a pixel off at
     // least, where the fill finds no start and pours nothing.
-    const int32_t px = TwipToPixelX(wholeTwips(x));
-    const int32_t py = TwipToPixelY(wholeTwips(y));
+    const int32_t px = TwipToPixelX(tk::toInt32(x));
+    const int32_t py = TwipToPixelY(tk::toInt32(y));
     const tk::Color under = picCanvas.Point(static_cast<double>(px) * tk::twipsPerPixelX(),
                                             static_cast<double>(py) * tk::twipsPerPixelY());
     tk::ExtFloodFill(picCanvas, px, py, under, tk::FloodFillType::Surface);
@@ -593,8 +587,8 @@ void FrmImgEdit::picClip_MouseDown(int button, int, double x, double y)
 {
     if (button == tk::LeftButton) {
         mblnClipDrag = true;
-        mintGrabX = wholeTwips(x);
-        mintGrabY = wholeTwips(y);
+        mintGrabX = tk::toInt32(x);
+        mintGrabY = tk::toInt32(y);
         picClip.Drag();
     }
     if (button == tk::RightButton) {
@@ -640,8 +634,8 @@ void FrmImgEdit::mnuEditDelete_Click()
     if (!mblnClipShown)
         return;
     HideClip();
-    EraseArea(picClip.Left(), picClip.Top(), wholeTwips(picClip.Width()),
-              wholeTwips(picClip.Height()));
+    EraseArea(picClip.Left(), picClip.Top(), tk::toInt32(picClip.Width()),
+              tk::toInt32(picClip.Height()));
     mblnModified = true;
 }
 
@@ -655,11 +649,11 @@ void FrmImgEdit::mnuEditPaste_Click()
     if (picture.isNull())
         return;
     picClip.setPicture(picture);
-    mintClipWidth = wholeTwips(picClip.Width());
-    mintClipHeight = wholeTwips(picClip.Height());
+    mintClipWidth = tk::toInt32(picClip.Width());
+    mintClipHeight = tk::toInt32(picClip.Height());
     if (!mblnClipShown) {
-        mintClipLeft = (wholeTwips(picContainer.Width()) - mintClipWidth) / 2;
-        mintClipTop = (wholeTwips(picContainer.Height()) - mintClipHeight) / 2;
+        mintClipLeft = (tk::toInt32(picContainer.Width()) - mintClipWidth) / 2;
+        mintClipTop = (tk::toInt32(picContainer.Height()) - mintClipHeight) / 2;
         picClip.Move(mintClipLeft, mintClipTop, picClip.Width(), picClip.Height());
         picClip.setVisible(true);
         mblnClipShown = true;
@@ -678,7 +672,7 @@ void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)
         width += tk::pixelsToTwipsX(frame.width());
         height += tk::pixelsToTwipsY(frame.height());
     }
-    const auto half = [](double twips) { return wholeTwips(twips) / 2; };
+    const auto half = [](double twips) { return tk::toInt32(twips) / 2; };
     dialog.Move(owner.Left() + half(owner.Width() - width),
                 owner.Top() + half(owner.Height() - height), dialog.Width(), dialog.Height());
     dialog.Show(tk::Modality::Modal);

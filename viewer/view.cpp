@@ -11,8 +11,6 @@
 
 #include <QDir>
 #include <QPointer>
-#include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -20,13 +18,6 @@ const QString application = QStringLiteral("zivevidav");
 
 // The largest side that the viewer shows, in pixels.
 constexpr int maxSide = 16000;
-
-// A whole number of pixels, as a 32-bit integer.
-int32_t wholePixels(double pixels)
-{
-    const double whole = tk::roundHalfEven(pixels);
-    return static_cast<int32_t>(std::clamp(whole, double(INT32_MIN), double(INT32_MAX)));
-}
 
 std::optional<double> settingNumber(const QString& section, const QString& key,
                                     const QString& missing)
@@ -137,8 +128,8 @@ void View::Form_Resize()
 {
     picScrollBase.Move(picScrollBase.Left(), picScrollBase.Top(), menuBar.ScaleWidth(),
                        menuBar.ScaleHeight());
-    mlngLimitX = wholePixels(menuBar.ScaleWidth() - picScrollData.Width());
-    mlngLimitY = wholePixels(menuBar.ScaleHeight() - picScrollData.Height());
+    mlngLimitX = tk::toInt32(menuBar.ScaleWidth() - picScrollData.Width());
+    mlngLimitY = tk::toInt32(menuBar.ScaleHeight() - picScrollData.Height());
     double x = picScrollData.Left();
     if (mlngLimitX > picScrollData.Left())
         x = mlngLimitX;
@@ -195,8 +186,8 @@ void View::Clamp(int32_t& x, int32_t& y) const
 
 void View::Form_KeyDown(int keyCode, int)
 {
-    int32_t x = wholePixels(picScrollData.Left());
-    int32_t y = wholePixels(picScrollData.Top());
+    int32_t x = tk::toInt32(picScrollData.Left());
+    int32_t y = tk::toInt32(picScrollData.Top());
     if (keyCode == 37)
         x -= 20;
     if (keyCode == 39)
@@ -219,8 +210,8 @@ void View::picScrollData_MouseDown(int button, int, double, double)
     const std::optional<QPoint> pointer = tk::cursorPosition();
     if (!pointer)
         return;
-    mlngDragX = pointer->x() - wholePixels(picScrollData.Left());
-    mlngDragY = pointer->y() - wholePixels(picScrollData.Top());
+    mlngDragX = pointer->x() - tk::toInt32(picScrollData.Left());
+    mlngDragY = pointer->y() - tk::toInt32(picScrollData.Top());
     picScrollData.setMousePointer(tk::MousePointer::SizeAll);
     mblnDrag = true;
 }

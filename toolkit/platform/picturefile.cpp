@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <cerrno>
-#include <cstring>
 
 namespace tk {
 
@@ -77,11 +76,6 @@ BitmapHeader readBitmapHeader(const QByteArray& header, qint64 fileSize)
     bitmap.cutShort =
         uncompressed && !bitmapRowsFit(bitmap.width, bitmap.height, bitCount, fileSize - offset);
     return bitmap;
-}
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 
 namespace tk {
 
-namespace {
-
 QString systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
+
+namespace {
 
 // Writes straight to the file that QSaveFile opened. Qt's own write path
 // reports a write that the disk cut short as an "Unknown error" and forgets

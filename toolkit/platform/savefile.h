@@ -20,4 +20,8 @@ enum class SaveFallback { None, WriteInPlace };
 QString SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
                  SaveFallback fallback = SaveFallback::None);
 
+// The system's description of an error number ("No such file or
+// directory").
+QString systemError(int code);
+
 } // namespace tk
