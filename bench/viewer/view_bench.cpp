@@ -10,6 +10,7 @@
 // The pictures are made by Python's imaging library in a temporary folder.
 
 #include "bench/windowbench.h"
+#include "tests/driver/fixtures.h"
 #include "toolkit/form.h"
 #include "viewer/view.h"
 
@@ -19,7 +20,6 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -55,16 +55,7 @@ QString picture(int width, int height)
     const QString path = folder().filePath(QStringLiteral("%1x%2.bmp").arg(width).arg(height));
     if (QFile::exists(path))
         return path;
-    const QString script =
-        QStringLiteral("import sys\nfrom PIL import Image\n"
-                       "w, h = int(sys.argv[1]), int(sys.argv[2])\n"
-                       "im = Image.new('RGB', (w, h), (200, 40, 40))\n"
-                       "band = Image.linear_gradient('L').resize((w, 256)).convert('RGB')\n"
-                       "for y in range(0, h, 512): im.paste(band, (0, y))\n"
-                       "im.save(sys.argv[3], 'BMP')\n");
-    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral("-c"), script, QString::number(width),
-                           QString::number(height), path}) != 0)
+    if (!driver::writePilPicture(path, {.size = QSize(width, height), .banded = true}))
         std::fprintf(stderr, "python3-pil could not make %s\n", qPrintable(path));
     return path;
 }

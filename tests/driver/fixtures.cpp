@@ -110,4 +110,9 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     return png + chunk(ihdr) + chunk("IDAT" + QByteArray(10, '\0'));
 }
 
+QString str(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
 } // namespace driver

@@ -1,5 +1,6 @@
 #include "editor.h"
 #include "tests/driver/filedialog.h"
+#include "tests/driver/fixtures.h"
 #include "tests/driver/mounts.h"
 #include "tests/platform/files.h"
 
@@ -18,12 +19,6 @@ namespace {
 template <size_t N> QByteArray raw(const char (&bytes)[N])
 {
     return QByteArray(bytes, N - 1);
-}
-
-// A text as written, a leading byte-order mark and NULs included.
-QString str(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
 class Files : public EditorTest {

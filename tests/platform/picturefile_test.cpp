@@ -19,12 +19,6 @@ using tk::SavePictureBmp;
 
 namespace {
 
-// Debian's Python, which has PIL, whatever else is on the path.
-void python(const QString& script)
-{
-    run("/usr/bin/python3", {"-c", script});
-}
-
 QImage rgb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -240,13 +234,15 @@ TEST_F(Pictures, SidesUpTo16000LoadBeyondQtsDefaultAllocation)
 {
     const PictureLimits viewer{.maxSide = 16000, .maxBytes = 16000ll * 16000 * 8};
     // ImageMagick's policy refuses sides over 16000; PIL makes these.
-    python(QStringLiteral("from PIL import Image\n"
-                          "Image.new('RGB', (16000, 1), (1, 2, 3)).save('%1/wide.bmp')\n"
-                          "Image.new('RGB', (1, 16000), (4, 5, 6)).save('%1/tall.bmp')\n"
-                          "Image.new('RGB', (16001, 1)).save('%1/wider.bmp')\n"
-                          "Image.new('RGB', (1, 16001)).save('%1/taller.bmp')\n"
-                          "Image.new('RGB', (16000, 2200), (7, 8, 9)).save('%1/big.png')\n")
-               .arg(dir.path()));
+    const std::pair<const char*, PilPicture> made[] = {
+        {"wide.bmp", {.size = {16000, 1}, .colour = qRgb(1, 2, 3)}},
+        {"tall.bmp", {.size = {1, 16000}, .colour = qRgb(4, 5, 6)}},
+        {"wider.bmp", {.size = {16001, 1}}},
+        {"taller.bmp", {.size = {1, 16001}}},
+        {"big.png", {.size = {16000, 2200}, .colour = qRgb(7, 8, 9), .format = "PNG"}},
+    };
+    for (const auto& [name, picture] : made)
+        ASSERT_TRUE(writePilPicture(at(name), picture)) << name;
     const tk::LoadedPicture wide = LoadPicture(at("wide.bmp"), viewer);
     EXPECT_EQ(wide.image.size(), QSize(16000, 1));
     EXPECT_EQ(wide.image.pixel(15999, 0), qRgb(1, 2, 3));

@@ -1,4 +1,5 @@
 #include "tests/driver/driver.h"
+#include "tests/driver/fixtures.h"
 #include "toolkit/commandbutton.h"
 #include "toolkit/multilinetextbox.h"
 
@@ -90,12 +91,6 @@ protected:
 
     Pad* pad = nullptr;
 };
-
-// A text as written, a leading byte-order mark and NULs included.
-QString str(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
 
 TEST_F(Box, KeepsEachLineEndAsItCameAndShowsEachAsALineBreak)
 {

@@ -1,6 +1,7 @@
 #include "tests/driver/drops.h"
 #include "tests/driver/filedialog.h"
 #include "tests/driver/mounts.h"
+#include "tests/platform/files.h"
 #include "viewer.h"
 
 #include <QFileInfo>
@@ -13,12 +14,6 @@ namespace {
 const QString cannotOpen = QStringLiteral("このﾌｧｲﾙは開けません");
 const QString bmpEntry = QStringLiteral("BMP形式 (*.BMP;*.RLE)");
 const QString everyFile = QStringLiteral("全てのファイル形式");
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 class Files : public ViewerTest {
 public:

@@ -5,6 +5,7 @@
 // pointer on the picture, keys, drops and the menus.
 
 #include "tests/driver/driver.h"
+#include "tests/driver/fixtures.h"
 #include "toolkit/platform/settings.h"
 #include "toolkit/system.h"
 #include "viewer/view.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -130,25 +130,10 @@ public:
     QString pilPicture(const QString& name, QSize size, const char* format = "BMP") const
     {
         const QString path = files.filePath(name);
-        const QString script =
-            QStringLiteral("import sys\nfrom PIL import Image\n"
-                           "w, h = int(sys.argv[1]), int(sys.argv[2])\n"
-                           "im = Image.new('RGB', (w, h), (200, 40, 40))\n"
-                           "im.paste((0, 0, 255), (max(0, w - 10), max(0, h - 10), w, h))\n"
-                           "im.save(sys.argv[3], sys.argv[4])\n");
-        // The system's Python, which has the imaging library.
-        const int status =
-            QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                              {QStringLiteral("-c"), script, QString::number(size.width()),
-                               QString::number(size.height()), path, QString::fromLatin1(format)});
-        EXPECT_EQ(status, 0) << "python3-pil could not write " << path.toStdString();
+        EXPECT_TRUE(
+            driver::writePilPicture(path, {.size = size, .blueCorner = 10, .format = format}))
+            << "python3-pil could not write " << path.toStdString();
         return path;
-    }
-    // Runs ImageMagick's convert with these arguments.
-    static void convert(const QStringList& arguments)
-    {
-        EXPECT_EQ(QProcess::execute(QStringLiteral("convert"), arguments), 0)
-            << arguments.join(u' ').toStdString();
     }
 
     QTemporaryDir config;
