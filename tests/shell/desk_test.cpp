@@ -157,7 +157,7 @@ TEST_F(Launcher, TheControlsStandWhereTheLayoutPutsThem)
         {"type game",
          &desk->type1,
          {552, 128, 81, 73},
-         "DejaVu Sans",
+         "Liberation Sans",
          8.25}, // 8 points, drawn at 11 pixels
         {"beta", &desk->Label2, {752, 0, 41, 17}, "DejaVu Sans Mono", 12},
         {"date", &desk->datel, {32, 560, 89, 25}, "Liberation Sans Narrow", 14.25},
