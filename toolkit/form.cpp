@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tk {
 
@@ -269,9 +270,9 @@ void Form::End()
     ending = false;
 }
 
-void Form::setEndHandler(std::function<void()> handler)
+std::function<void()> Form::setEndHandler(std::function<void()> handler)
 {
-    endHandler() = std::move(handler);
+    return std::exchange(endHandler(), std::move(handler));
 }
 
 void Form::setCaption(const QString& caption)

@@ -6,4 +6,3 @@ int main(int argc, char** argv)
 {
     return driver::runTests(argc, argv);
 }
-
