@@ -4,17 +4,8 @@
 # the program at once with status 0, leaving no window.
 set -euo pipefail
 kantel=$1
-tmp=$(mktemp -d)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb
-
-"$kantel" &
-kantel_pid=$!
-trap 'kill $kantel_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
-
-geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
+source "$(dirname "$0")/program.sh"
+start_program "$kantel"
 
 timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
 sleep 0.3
@@ -37,12 +28,6 @@ executor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Command exe$'
 xdotool type --delay 20 shutdown
 sleep 0.2
 xdotool mousemove 312 355 click 1
-for _ in $(seq 40); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
-! kill -0 "$kantel_pid" 2>/dev/null || fail "still running after shutdown"
-set +e
-wait "$kantel_pid"
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "exit status $status after shutdown"
+expect_exit_0 shutdown
 ! xdotool search --onlyvisible --name '.' >/dev/null 2>&1 || fail "a window is left"
 echo "1 passed, 0 failed"
