@@ -203,9 +203,10 @@ void Desk::thch_Timer()
         QStringLiteral("mac clasic"), QStringLiteral("mac plus"), QStringLiteral("PRESARIO433"),
         QStringLiteral("SOTEC "),     QStringLiteral("Kantel"),
     };
-    for (int value = 1; value <= 14; ++value) {
-        if (tk::counter(th) == value)
-            lb.setCaption(titles[value - 1]);
+    const double value = tk::counter(th);
+    for (int k = 1; k <= 14; ++k) {
+        if (value == k)
+            lb.setCaption(titles[k - 1]);
     }
     if (tk::counter(th) == 15)
         tk::resetCounter(th);
