@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -512,6 +513,9 @@ void startToolkit()
     installFontSubstitutions();
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(new ModalInputFilter);
+    // Qt refuses to decode more than 128 MiB; the viewer shows pictures of
+    // 16000 x 16000, which may decode at 8 bytes a pixel.
+    QImageReader::setAllocationLimit(int((16000ll * 16000 * 8 >> 20) + 1));
 }
 
 } // namespace tk

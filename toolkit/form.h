@@ -126,7 +126,7 @@ private:
 int keyCode(const QKeyEvent* event);
 
 // Starts the toolkit for the program: fonts, input blocking for modal
-// windows, and the real clock.
+// windows, the real clock, and room to decode huge pictures.
 void startToolkit();
 
 } // namespace tk

@@ -26,6 +26,14 @@ protected:
 
 } // namespace
 
+void placeOverActiveWindow(QWidget& dialog)
+{
+    if (const QWidget* over = QApplication::activeWindow()) {
+        dialog.adjustSize();
+        dialog.move(over->frameGeometry().center() - dialog.rect().center());
+    }
+}
+
 int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
     AnswerRequired answerRequired;
@@ -47,12 +55,7 @@ int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
-    // Not parented to a window, which could be unloaded while the box is
-    // open; placed over the window that was active instead.
-    if (const QWidget* over = QApplication::activeWindow()) {
-        box.adjustSize();
-        box.move(over->frameGeometry().center() - box.rect().center());
-    }
+    placeOverActiveWindow(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:

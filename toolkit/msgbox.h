@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace tk {
 
 enum class Buttons { OK, YesNo, YesNoCancel };
@@ -15,6 +17,11 @@ inline const QString& applicationTitle()
     static const QString title = QStringLiteral("Kantel");
     return title;
 }
+
+// Places a dialog that has no parent window over the window that is
+// active. Dialogs are not parented to a window, which could be unloaded
+// while they are open.
+void placeOverActiveWindow(QWidget& dialog);
 
 // Shows a modal message box and returns the answer: 1 OK, 2 Cancel,
 // 6 Yes, 7 No. Timers keep firing while it is open.

@@ -1,22 +1,47 @@
 #include "commondialog.h"
 
-#include <QApplication>
+#include "toolkit/msgbox.h"
+
 #include <QColorDialog>
+#include <QFileInfo>
 
 namespace tk {
 
 bool CommonDialog::ShowColor()
 {
-    // Not parented to a window, which could be unloaded while it is open;
-    // placed over the window that was active instead.
     QColorDialog dialog(toQColor(color_));
-    if (const QWidget* over = QApplication::activeWindow()) {
-        dialog.adjustSize();
-        dialog.move(over->frameGeometry().center() - dialog.rect().center());
-    }
+    placeOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     color_ = fromQColor(dialog.selectedColor());
+    return true;
+}
+
+bool CommonDialog::ShowOpen()
+{
+    return showFileDialog(FileDialogKind::Open);
+}
+
+bool CommonDialog::ShowSave()
+{
+    return showFileDialog(FileDialogKind::Save);
+}
+
+bool CommonDialog::showFileDialog(FileDialogKind kind)
+{
+    FileDialogRequest request{.filters = parseFilterList(filter_), .flags = flags_};
+    if (!fileName_.isEmpty()) {
+        const QFileInfo proposed(fileName_);
+        request.folder = proposed.absolutePath();
+        request.fileName = proposed.fileName();
+    }
+    const QString chosen = ShowFileDialog(kind, request);
+    if (chosen.isEmpty()) {
+        if (!cancelError_)
+            fileName_.clear();
+        return false;
+    }
+    fileName_ = chosen;
     return true;
 }
 

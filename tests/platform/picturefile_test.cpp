@@ -1,0 +1,425 @@
+#include "files.h"
+#include "tests/driver/driver.h"
+#include "tests/driver/mounts.h"
+#include "toolkit/platform/picturefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <sys/stat.h>
+
+using namespace driver;
+using tk::LoadPicture;
+using tk::PictureLimits;
+using tk::SavePictureBmp;
+
+namespace {
+
+// Runs a program to its end; its output, or a failure naming it.
+QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
+    }
+    return process.readAllStandardOutput();
+}
+
+void convert(const QStringList& arguments)
+{
+    run("convert", arguments);
+}
+
+// Debian's Python, which has PIL, whatever else is on the path.
+void python(const QString& script)
+{
+    run("/usr/bin/python3", {"-c", script});
+}
+
+// 40 x 30 pixels of 100 colours: few enough for an 8-bit palette, each
+// pixel different from its neighbours.
+QImage pattern()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 10 * 25, y % 10 * 25, (x + y) % 2 * 200));
+    }
+    return image;
+}
+
+// The same in black and white.
+QImage twoColours()
+{
+    QImage image(13, 7, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x + 2 * y) % 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    return image;
+}
+
+// Four flat quarters, which survive JPEG's losses in their middles.
+QImage quarters()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours[(x >= 20) + 2 * (y >= 15)]);
+    }
+    return image;
+}
+
+QImage rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A bitmap's rows turned top down, as some writers store them: the height
+// negative, the first row on top.
+QByteArray topDown(const QByteArray& bmp, int width, int height)
+{
+    const int offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    QByteArray turned = bmp.left(offset);
+    qToLittleEndian<qint32>(-height, turned.data() + 22);
+    for (int row = height - 1; row >= 0; --row)
+        turned += bmp.mid(offset + row * rowBytes, rowBytes);
+    return turned;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+// A PNG that is all header: its IHDR claims the size, no data follows.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray ihdr(4 + 13, '\0');
+    ihdr.replace(0, 4, "IHDR");
+    qToBigEndian(width, ihdr.data() + 4);
+    qToBigEndian(height, ihdr.data() + 8);
+    ihdr[12] = 8; // bits
+    ihdr[13] = 2; // RGB
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [](const QByteArray& typeAndData) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(quint32(typeAndData.size() - 4), bytes.data());
+        QByteArray crc(4, '\0');
+        qToBigEndian(crc32(typeAndData), crc.data());
+        return bytes + typeAndData + crc;
+    };
+    // A few bytes of data, so that the reader gets past the header.
+    return png + chunk(ihdr) + chunk("IDAT" + QByteArray(10, '\0'));
+}
+
+// A 24-bit bitmap header claiming the size, padded to 60 bytes.
+QByteArray bmpClaiming(qint32 width, qint32 height, int bits = 24)
+{
+    QByteArray bmp(60, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(60, bmp.data() + 2);
+    qToLittleEndian<quint32>(54, bmp.data() + 10);
+    qToLittleEndian<quint32>(40, bmp.data() + 14);
+    qToLittleEndian<qint32>(width, bmp.data() + 18);
+    qToLittleEndian<qint32>(height, bmp.data() + 22);
+    qToLittleEndian<quint16>(1, bmp.data() + 26);
+    qToLittleEndian<quint16>(quint16(bits), bmp.data() + 28);
+    return bmp;
+}
+
+class Pictures : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString at(const QString& name) const { return dir.filePath(name); }
+    // A picture saved by Qt as PNG, then turned by ImageMagick into the
+    // format its arguments say.
+    QString made(const QImage& image, const QString& name, const QStringList& how)
+    {
+        const QString source = at(name + ".source.png");
+        EXPECT_TRUE(image.save(source));
+        convert(QStringList{source} + how);
+        return at(name);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Pictures, ReadsEachFormatByItsContent)
+{
+    struct Case {
+        QString name;
+        QImage image;
+        QStringList how; // convert's arguments after the source
+    };
+    const QImage p = pattern();
+    const QImage bw = twoColours();
+    const Case cases[] = {
+        {"24-bit.bmp", p, {"-type", "truecolor", "BMP3:" + at("24-bit.bmp")}},
+        {"8-bit.bmp", p, {"-type", "palette", "BMP3:" + at("8-bit.bmp")}},
+        {"1-bit.bmp", bw, {"-type", "bilevel", "BMP3:" + at("1-bit.bmp")}},
+        {"rle8.bmp", p, {"-type", "palette", "-compress", "RLE", "BMP3:" + at("rle8.bmp")}},
+        {"rle8.rle", p, {"-type", "palette", "-compress", "RLE", "BMP3:" + at("rle8.rle")}},
+        {"bitmap named.jpg", p, {"-type", "truecolor", "BMP3:" + at("bitmap named.jpg")}},
+        {"bitmap with no extension",
+         p,
+         {"-type", "truecolor", "BMP3:" + at("bitmap with no extension")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = made(c.image, c.name, c.how);
+        const tk::LoadedPicture loaded = LoadPicture(path);
+        EXPECT_EQ(loaded.error, "");
+        EXPECT_EQ(rgb(loaded.image), c.image);
+    }
+    // Qt's own PNG, under a bitmap's name too.
+    ASSERT_TRUE(p.save(at("picture.png")));
+    ASSERT_TRUE(QFile::copy(at("picture.png"), at("png named.bmp")));
+    for (const char* name : {"picture.png", "png named.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rgb(LoadPicture(at(name)).image), p);
+    }
+    // The 8-bit and RLE bitmaps are what they say they are.
+    EXPECT_EQ(run("identify", {"-format", "%[compression] %z", at("rle8.bmp")}), "RLE 8");
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytesOf(at("8-bit.bmp")).constData() + 28), 8);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytesOf(at("1-bit.bmp")).constData() + 28), 1);
+}
+
+TEST_F(Pictures, ReadsTopDownBitmapsJpegsTheFirstFrameAndAlpha)
+{
+    const QImage p = pattern();
+    const QString bmp =
+        made(p, "bottom-up.bmp", {"-type", "truecolor", "BMP3:" + at("bottom-up.bmp")});
+    put(at("top-down.bmp"), topDown(bytesOf(bmp), p.width(), p.height()));
+    EXPECT_EQ(rgb(LoadPicture(at("top-down.bmp")).image), p);
+
+    // JPEG baseline and progressive: the middles of the quarters.
+    for (const QStringList& how :
+         {QStringList{at("a.jpg")}, QStringList{"-interlace", "JPEG", at("b.jpg")}}) {
+        SCOPED_TRACE(how.join(' ').toStdString());
+        const QImage loaded =
+            LoadPicture(made(quarters(), QFileInfo(how.back()).fileName(), how)).image;
+        ASSERT_EQ(loaded.size(), QSize(40, 30));
+        for (const QPoint middle : {QPoint(10, 7), QPoint(30, 7), QPoint(10, 22), QPoint(30, 22)}) {
+            const QColor want = quarters().pixelColor(middle);
+            const QColor got = loaded.pixelColor(middle);
+            EXPECT_LE(qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) +
+                          qAbs(want.blue() - got.blue()),
+                      24);
+        }
+    }
+
+    // An animated GIF gives its first frame.
+    convert({"-size", "6x4", "xc:red", "xc:blue", "-loop", "0", at("anim.gif")});
+    const QImage frame = LoadPicture(at("anim.gif")).image;
+    ASSERT_EQ(frame.size(), QSize(6, 4));
+    EXPECT_EQ(frame.pixel(3, 2), qRgb(255, 0, 0));
+
+    // A PNG with alpha keeps it, as decoded.
+    convert({"-size", "4x3", "xc:rgba(255,0,0,0.5)", "PNG32:" + at("alpha.png")});
+    const QImage alpha = LoadPicture(at("alpha.png")).image;
+    ASSERT_TRUE(alpha.hasAlphaChannel());
+    EXPECT_NEAR(qAlpha(alpha.pixel(1, 1)), 128, 1);
+}
+
+TEST_F(Pictures, FailuresSayWhyAndGiveNoPicture)
+{
+    const QImage p = pattern();
+    const QByteArray png = bytesOf(made(p, "whole.png", {at("whole.png")}));
+    const QByteArray bmp =
+        bytesOf(made(p, "whole.bmp", {"-type", "truecolor", "BMP3:" + at("whole.bmp")}));
+    QByteArray flipped = png;
+    for (int i = 60; i < flipped.size() - 20; i += 3)
+        flipped[i] = char(~flipped[i]);
+    ASSERT_TRUE(QDir().mkdir(at("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+
+    struct Case {
+        const char* what;
+        QByteArray bytes; // written to a file first, unless null
+        QString name;
+        QString error;
+    };
+    const Case cases[] = {
+        {"a missing file", {}, "missing.bmp", "No such file or directory"},
+        {"a folder", {}, "folder", "Is a directory"},
+        {"a FIFO", {}, "fifo", "Not a regular file"},
+        {"a text file", "just some words\r\n", "text.bmp", "Unsupported image format"},
+        {"an empty file", "", "empty.bmp", "Unsupported image format"},
+        {"a PNG cut short", png.left(png.size() / 2), "cut.png", "Unable to read image data"},
+        {"a PNG scrambled", flipped, "scrambled.png", "Unable to read image data"},
+        {"a bitmap cut short", bmp.left(bmp.size() - 10), "cut.bmp",
+         "The file ends before the picture does"},
+        {"a bitmap of its header only", bmp.left(54), "header.bmp",
+         "The file ends before the picture does"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bytes.isNull())
+            put(at(c.name), c.bytes);
+        const tk::LoadedPicture loaded = LoadPicture(at(c.name));
+        EXPECT_TRUE(loaded.image.isNull());
+        EXPECT_EQ(loaded.error, c.error);
+    }
+}
+
+TEST_F(Pictures, AHeaderClaimingTooMuchIsRefusedBeforeDecoding)
+{
+    const PictureLimits viewer{.maxSide = 16000, .maxBytes = 16000ll * 16000 * 8};
+    const PictureLimits none{.maxSide = 0, .maxBytes = std::numeric_limits<qint64>::max()};
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        PictureLimits limits;
+        QString error;
+    };
+    const Case cases[] = {
+        {"bitmap 100000 x 100000",
+         bmpClaiming(100000, 100000),
+         {},
+         "The picture is too large: 100000 × 100000 pixels"},
+        {"bitmap 100000 x 100000, viewer", bmpClaiming(100000, 100000), viewer,
+         "The picture is too large: 100000 × 100000 pixels"},
+        {"bitmap 16000 x 16000, default",
+         bmpClaiming(16000, 16000),
+         {},
+         "The picture is too large: 16000 × 16000 pixels"},
+        {"bitmap 16001 x 1, viewer", bmpClaiming(16001, 1), viewer,
+         "The picture is too large: 16001 × 1 pixels"},
+        {"bitmap top down 1 x -16001, viewer", bmpClaiming(1, -16001), viewer,
+         "The picture is too large: 1 × 16001 pixels"},
+        {"1-bit bitmap 100000 x 100000, no limits", bmpClaiming(100000, 100000, 1), none,
+         "The file ends before the picture does"},
+        {"PNG 100000 x 100000",
+         pngClaiming(100000, 100000),
+         {},
+         "The picture is too large: 100000 × 100000 pixels"},
+        {"PNG 100000 x 100000, viewer", pngClaiming(100000, 100000), viewer,
+         "The picture is too large: 100000 × 100000 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(at("hostile"), c.bytes);
+        const tk::LoadedPicture loaded = LoadPicture(at("hostile"), c.limits);
+        EXPECT_TRUE(loaded.image.isNull());
+        EXPECT_EQ(loaded.error, c.error);
+    }
+    // With no limits of ours, Qt's own allocation limit refuses it.
+    put(at("hostile.png"), pngClaiming(100000, 100000));
+    const tk::LoadedPicture unlimited = LoadPicture(at("hostile.png"), none);
+    EXPECT_TRUE(unlimited.image.isNull());
+    EXPECT_FALSE(unlimited.error.isEmpty());
+
+    // The decoded size counts too.
+    const tk::LoadedPicture small =
+        LoadPicture(made(pattern(), "p.png", {at("p.png")}), {.maxBytes = 1000});
+    EXPECT_TRUE(small.image.isNull());
+    EXPECT_EQ(small.error, "The picture is too large: 40 × 30 pixels");
+}
+
+TEST_F(Pictures, SidesUpTo16000LoadBeyondQtsDefaultAllocation)
+{
+    const PictureLimits viewer{.maxSide = 16000, .maxBytes = 16000ll * 16000 * 8};
+    // ImageMagick's policy refuses sides over 16000; PIL makes these.
+    python(QStringLiteral("from PIL import Image\n"
+                          "Image.new('RGB', (16000, 1), (1, 2, 3)).save('%1/wide.bmp')\n"
+                          "Image.new('RGB', (1, 16000), (4, 5, 6)).save('%1/tall.bmp')\n"
+                          "Image.new('RGB', (16001, 1)).save('%1/wider.bmp')\n"
+                          "Image.new('RGB', (1, 16001)).save('%1/taller.bmp')\n"
+                          "Image.new('RGB', (16000, 2200), (7, 8, 9)).save('%1/big.png')\n")
+               .arg(dir.path()));
+    const tk::LoadedPicture wide = LoadPicture(at("wide.bmp"), viewer);
+    EXPECT_EQ(wide.image.size(), QSize(16000, 1));
+    EXPECT_EQ(wide.image.pixel(15999, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(LoadPicture(at("tall.bmp"), viewer).image.size(), QSize(1, 16000));
+    EXPECT_EQ(LoadPicture(at("wider.bmp"), viewer).error,
+              "The picture is too large: 16001 × 1 pixels");
+    EXPECT_EQ(LoadPicture(at("taller.bmp"), viewer).error,
+              "The picture is too large: 1 × 16001 pixels");
+
+    // 134 MiB decoded, over the 128 MiB that Qt allows by default.
+    const tk::LoadedPicture big = LoadPicture(at("big.png"), viewer);
+    EXPECT_EQ(big.error, "");
+    ASSERT_EQ(big.image.size(), QSize(16000, 2200));
+    EXPECT_GT(big.image.sizeInBytes(), 128ll << 20);
+    EXPECT_EQ(big.image.pixel(15999, 2199), qRgb(7, 8, 9));
+}
+
+TEST_F(Pictures, SavesA24BitUncompressedBitmapFromAnyFormat)
+{
+    const QImage p = pattern().copy(0, 0, 7, 5); // rows padded to 4 bytes
+    struct Case {
+        const char* what;
+        QImage image;
+    };
+    QImage alpha = p.convertToFormat(QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(10, 20, 30, 0));
+    const Case cases[] = {
+        {"RGB32", p},
+        {"ARGB32", alpha},
+        {"RGB888", p.convertToFormat(QImage::Format_RGB888)},
+        {"Indexed8", p.convertToFormat(QImage::Format_Indexed8)},
+        {"Mono", twoColours().convertToFormat(QImage::Format_Mono)},
+        {"Grayscale8", p.convertToFormat(QImage::Format_Grayscale8)},
+        {"1 x 1", QImage(1, 1, QImage::Format_RGB32)},
+        {"wide", pattern()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = at(QString("%1.bmp").arg(c.what));
+        ASSERT_EQ(SavePictureBmp(c.image, path), "");
+
+        const QByteArray bytes = bytesOf(path);
+        ASSERT_GE(bytes.size(), 54);
+        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 24);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 30), 0u);
+        EXPECT_EQ(bytes.size(), 54 + (c.image.width() * 3 + 3) / 4 * 4 * c.image.height());
+
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), "bmp");
+        const QImage back = reader.read();
+        QImage want = c.image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), want);
+        EXPECT_EQ(run("identify", {"-format", "%m %wx%h %[compression] %z", path}),
+                  QString("BMP3 %1x%2 None 8").arg(c.image.width()).arg(c.image.height()).toUtf8());
+    }
+    EXPECT_FALSE(SavePictureBmp(QImage(), at("none.bmp")).isEmpty());
+    EXPECT_FALSE(QFile::exists(at("none.bmp")));
+}
+
+TEST_F(Pictures, ASaveThatFailsKeepsTheOldFile)
+{
+    const QString folder = at("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    mountTmpfs(folder, 64);
+    const QString path = folder + "/old.bmp";
+    ASSERT_EQ(SavePictureBmp(pattern(), path), "");
+    const QByteArray old = bytesOf(path);
+    EXPECT_EQ(SavePictureBmp(QImage(200, 200, QImage::Format_RGB32), path),
+              "No space left on device");
+    EXPECT_EQ(bytesOf(path), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.bmp"});
+    unmount(folder);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace tk {
+
+// How large a picture may be, checked from its header before decoding
+// where the format tells, and again once decoded.
+struct PictureLimits {
+    int maxSide = 0;               // 0: no limit on a side
+    qint64 maxBytes = 256ll << 20; // decoded size
+};
+
+struct LoadedPicture {
+    QImage image;  // null on failure; as decoded, no converted copy
+    QString error; // why it failed, never empty then
+};
+
+// Reads a picture by its content, whatever the extension: BMP (RLE too),
+// JPEG, GIF (first frame), PNG, ... A picture whose header says it is
+// larger than the limits is refused before it is decoded, and so is an
+// uncompressed bitmap whose file ends before its rows do. A missing or
+// unreadable file gives the system's description, a damaged one the
+// reader's. Only regular files are read (a FIFO would never end).
+LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits = {});
+
+// Writes a 24-bit uncompressed Windows bitmap through SaveFile, row by
+// row; returns an empty string or the failure's description.
+QString SavePictureBmp(const QImage& image, const QString& path);
+
+} // namespace tk
