@@ -5,7 +5,6 @@
 #include "toolkit/units.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -13,8 +12,7 @@ namespace {
 // A whole number of twips, as a 32-bit integer.
 int32_t wholeTwips(double twips)
 {
-    const double whole = tk::roundHalfEven(twips);
-    return static_cast<int32_t>(std::clamp(whole, double(INT32_MIN), double(INT32_MAX)));
+    return tk::toInt32(twips);
 }
 
 } // namespace
@@ -58,8 +56,8 @@ void FrmImgEdit::Form_Load()
     mblnClipShown = false;
     mlngColor = tk::Black;
     gintCurPen = 1;
-    gintCanvasWidth = tk::toInt16(640.0 * tk::twipsPerPixelX());
-    gintCanvasHeight = tk::toInt16(480.0 * tk::twipsPerPixelY());
+    gintCanvasWidth = tk::toInt32(640.0 * tk::twipsPerPixelX());
+    gintCanvasHeight = tk::toInt32(480.0 * tk::twipsPerPixelY());
     mnuDrawTool_Click(0);
 }
 
@@ -381,13 +379,9 @@ void FrmImgEdit::PourColor(float x, float y)
 {
     picCanvas.setFillStyle(tk::FillStyle::Solid);
     picCanvas.setFillColor(mlngColor);
-    // Off the canvas nothing is poured; truncation would bring small
-    // negative positions onto pixel 0.
-    if (x < 0 || y < 0) {
-        picCanvas.setFillStyle(tk::FillStyle::Transparent);
-        return;
-    }
     // The colour to replace is read at the very pixel where the fill starts.
+    // Positions come in whole pixels, so one off the canvas is a pixel off at
+    // least, where the fill finds no start and pours nothing.
     const int32_t px = TwipToPixelX(wholeTwips(x));
     const int32_t py = TwipToPixelY(wholeTwips(y));
     const tk::Color under = picCanvas.Point(static_cast<double>(px) * tk::twipsPerPixelX(),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "toolkit/platform/commondialog.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/platform/commondialog.h"
 #include "toolkit/scrollbar.h"
 
 #include <QString>
@@ -25,9 +25,10 @@ public:
     void Form_Resize() override;
 
     // Written by the size dialog and the pen picker.
-    int16_t gintCanvasWidth = 0;  // twips
-    int16_t gintCanvasHeight = 0; // twips
-    int16_t gintCurPen = 1;       // pixels, 1 to 16
+    // Twips; 32-bit, since 2000 pixels at 17 twips a pixel or more go past 16 bits.
+    int32_t gintCanvasWidth = 0;
+    int32_t gintCanvasHeight = 0;
+    int16_t gintCurPen = 1; // pixels, 1 to 16
     bool gblnNewFlg = false;
 
     // The menu bar and the controls, in the order of the layout; read by tests.

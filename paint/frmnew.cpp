@@ -63,8 +63,8 @@ void FrmNew::cmdOk_Click()
     if (!inBounds(height))
         return;
     FrmImgEdit& owner = tk::Form::get<FrmImgEdit>();
-    owner.gintCanvasWidth = tk::toInt16(width * tk::twipsPerPixelX());
-    owner.gintCanvasHeight = tk::toInt16(height * tk::twipsPerPixelY());
+    owner.gintCanvasWidth = tk::toInt32(width * tk::twipsPerPixelX());
+    owner.gintCanvasHeight = tk::toInt32(height * tk::twipsPerPixelY());
     owner.gblnNewFlg = true;
     Hide();
 }

@@ -10,9 +10,7 @@ public:
     static constexpr char Name[] = "start";
     Start();
 
-private:
-    void Timer1_Timer();
-
+    // Read by tests.
     tk::Label Label1{this,
                      {.caption = "Kantel",
                       .left = 360,
@@ -22,5 +20,9 @@ private:
                       .font = {"Impact", 36},
                       .foreColor = 0xC0E0FF,
                       .transparent = true}};
+
+private:
+    void Timer1_Timer();
+
     tk::Timer Timer1{this, 1000, true};
 };

@@ -3,6 +3,7 @@
 #include "commandbutton.h"
 #include "control.h"
 #include "fonts.h"
+#include "keycode.h"
 #include "taskbar.h"
 #include "timer.h"
 #include "units.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace tk {
@@ -169,9 +169,14 @@ void Form::present()
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {
-            // A borderless maximized window covers the whole screen.
+            // A borderless maximized window covers the whole screen, panels
+            // included. A window manager fits a maximized window to the work
+            // area, so ask for full screen; the geometry serves a screen
+            // without one.
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 setGeometry(screen->geometry());
+            showFullScreen();
+            break;
         }
         showMaximized();
         break;
@@ -425,83 +430,6 @@ void Form::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !disposed_)
         Form_Resize();
-}
-
-namespace {
-
-// The letter and digit keys by their place on the keyboard, as X11 numbers
-// them (evdev codes plus 8): the top row of digits, then the three rows of
-// letters.
-int physicalKeyCode(quint32 scanCode)
-{
-    static constexpr char rows[][14] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static constexpr quint32 firsts[] = {10, 24, 38, 52};
-    for (int row = 0; row < 4; ++row) {
-        const quint32 index = scanCode - firsts[row];
-        if (scanCode >= firsts[row] && index < std::strlen(rows[row]))
-            return rows[row][index];
-    }
-    return 0;
-}
-
-} // namespace
-
-int keyCode(const QKeyEvent* event)
-{
-    const int key = event->key();
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;
-    // A layout without Latin letters (Cyrillic, Greek) still gives the key
-    // code of the letter key's place, as the classic toolkit does.
-    if (const int code = physicalKeyCode(event->nativeScanCode()))
-        return code;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
 }
 
 void startToolkit()

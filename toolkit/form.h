@@ -121,10 +121,6 @@ private:
     bool keyPreview_ = false;
 };
 
-// The toolkit's key code of a key event: letters A to Z are 65 to 90
-// whatever Shift or Caps Lock do, and so on for the keys the windows use.
-int keyCode(const QKeyEvent* event);
-
 // Starts the toolkit for the program: fonts, input blocking for modal
 // windows, the real clock, and room to decode huge pictures.
 void startToolkit();

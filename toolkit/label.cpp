@@ -29,14 +29,12 @@ protected:
         if (!d.transparent)
             painter.fillRect(area, toQColor(d.backColor));
         if (d.border) {
-            // A sunken single border, two pixels deep.
+            // A sunken single border, two pixels deep: a darker and a lighter
+            // line on every side, so that each side shows on any background.
             const QPalette& p = palette();
-            painter.setPen(p.color(QPalette::Dark));
-            painter.drawLine(area.topLeft(), area.topRight());
-            painter.drawLine(area.topLeft(), area.bottomLeft());
-            painter.setPen(p.color(QPalette::Light));
-            painter.drawLine(area.bottomLeft(), area.bottomRight());
-            painter.drawLine(area.topRight(), area.bottomRight());
+            drawEdge(painter, area, p.color(QPalette::Dark), p.color(QPalette::Light));
+            drawEdge(painter, area.adjusted(1, 1, -1, -1), p.color(QPalette::Shadow),
+                     p.color(QPalette::Midlight));
             area.adjust(2, 2, -2, -2);
         }
         painter.setFont(font());
@@ -57,6 +55,19 @@ protected:
     }
 
 private:
+    // One ring of a sunken edge: its top and left in one colour, its bottom
+    // and right in the other.
+    static void drawEdge(QPainter& painter, const QRect& ring, const QColor& topLeft,
+                         const QColor& bottomRight)
+    {
+        painter.setPen(topLeft);
+        painter.drawLine(ring.topLeft(), ring.topRight());
+        painter.drawLine(ring.topLeft(), ring.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(ring.bottomLeft(), ring.bottomRight());
+        painter.drawLine(ring.topRight(), ring.bottomRight());
+    }
+
     Label& label_;
 };
 

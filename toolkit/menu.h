@@ -18,8 +18,10 @@ class Menu;
 
 // A window's menu bar, and the inner area under it where the window's
 // controls go. The window is made taller by the bar, so that the area keeps
-// the size that the window's design gives; when the window narrows and the
-// bar wraps, the area gets smaller.
+// the size that the window's design gives. The bar keeps one row at any
+// width (Qt's bar does not wrap): the menus that do not fit go behind its
+// extension button "»", where they open by mouse, and their access keys
+// open them as ever.
 class MenuBar {
 public:
     explicit MenuBar(Form* form);

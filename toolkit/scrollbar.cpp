@@ -1,6 +1,8 @@
 #include "scrollbar.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace tk {
 
@@ -12,11 +14,40 @@ public:
     {
         // The value, and with it Change, moves when the thumb is released.
         setTracking(false);
+        // The bar has no menu of its own, here or from its parents.
+        setContextMenuPolicy(Qt::PreventContextMenu);
         connect(this, &QAbstractSlider::valueChanged, this, [this] {
             if (bar_.onChange)
                 bar_.onChange();
         });
     }
+
+protected:
+    // The left button works the arrows, the trough and the thumb; the other
+    // buttons do nothing (Qt jumps the thumb to a middle click), and neither
+    // does the wheel.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            QScrollBar::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            QScrollBar::mouseDoubleClickEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        // Qt waits for every button to be up before it ends a drag; the
+        // other buttons' releases never reach it here.
+        QMouseEvent release(event->type(), event->position(), event->scenePosition(),
+                            event->globalPosition(), Qt::LeftButton, Qt::NoButton,
+                            event->modifiers());
+        QScrollBar::mouseReleaseEvent(&release);
+    }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
 
 private:
     ScrollBar& bar_;

@@ -17,9 +17,10 @@ struct ScrollDesign {
     int value = 0;
 };
 
-// A scroll bar. Change follows every new value: an arrow or trough click,
-// the program setting Value or a Max that limits it, and the thumb once it
-// is released (not while it is dragged). Values are 32-bit.
+// A scroll bar. Change follows every new value: a left click on an arrow or
+// in the trough, the program setting Value or a Max that limits it, and the
+// thumb once it is released (not while it is dragged). Other buttons, the
+// wheel and a context menu do nothing. Values are 32-bit.
 class ScrollBar : public Control {
 public:
     ScrollBar(QWidget* parent, const Design& design, const ScrollDesign& scroll);

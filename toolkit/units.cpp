@@ -18,6 +18,18 @@ int twipsPerPixel(double dpi)
     return value > 0 ? value : 15;
 }
 
+// A value rounded half to even and limited to the range of an integer type;
+// not a number gives the lowest.
+template <class Int> Int roundedInto(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!(r >= std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (r > std::numeric_limits<Int>::max())
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(r);
+}
+
 } // namespace
 
 int twipsPerPixelX()
@@ -43,12 +55,12 @@ double roundHalfEven(double value)
 
 int16_t toInt16(double value)
 {
-    const double r = roundHalfEven(value);
-    if (!(r >= std::numeric_limits<int16_t>::min()))
-        return std::numeric_limits<int16_t>::min();
-    if (r > std::numeric_limits<int16_t>::max())
-        return std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(r);
+    return roundedInto<int16_t>(value);
+}
+
+int32_t toInt32(double value)
+{
+    return roundedInto<int32_t>(value);
 }
 
 int twipsToPixelsX(double twips)

@@ -17,6 +17,8 @@ double roundHalfEven(double value);
 // A fractional value stored in a 16-bit variable: rounded half to even and
 // limited to the 16-bit range.
 int16_t toInt16(double value);
+// The same for a 32-bit variable.
+int32_t toInt32(double value);
 
 int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);

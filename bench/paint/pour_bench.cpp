@@ -1,13 +1,19 @@
 // The colour pour on a 2000 x 2000 canvas, in megapixels per second, on one
 // open area and on a maze of 1-pixel corridors, beside a plain fill that
-// visits pixel by pixel through a queue. Each run fills the area back and
-// forth between two colours, so every iteration does the same work.
+// visits pixel by pixel through a queue; at the end, for each case, how many
+// times faster than the plain fill the pour was. Each run fills the area
+// back and forth between two colours, so every iteration does the same work.
 
 #include "toolkit/platform/floodfill.h"
 
 #include <QImage>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <random>
+#include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +144,61 @@ BENCHMARK_CAPTURE(PlainQueueFill, OpenArea, openArea)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(Pour, Maze, maze)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainQueueFill, Maze, maze)->Unit(benchmark::kMillisecond);
 
+// The console's report, and after it the pour's speed as a multiple of the
+// plain fill's, case by case, from the CPU time of the same runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            // The best of repeated runs.
+            auto at = std::find_if(seconds_.begin(), seconds_.end(),
+                                   [&](const auto& s) { return s.first == run.benchmark_name(); });
+            if (at == seconds_.end())
+                seconds_.emplace_back(run.benchmark_name(), seconds);
+            else if (seconds < at->second)
+                at->second = seconds;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::string pour = "Pour/";
+        for (const auto& [name, seconds] : seconds_) {
+            if (name.rfind(pour, 0) != 0)
+                continue;
+            const std::string which = name.substr(pour.size());
+            for (const auto& [plainName, plainSeconds] : seconds_) {
+                if (plainName == "PlainQueueFill/" + which)
+                    std::printf("%-10s the pour is %.1fx as fast as the plain fill\n",
+                                which.c_str(), plainSeconds / seconds);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> seconds_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

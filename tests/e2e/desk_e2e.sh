@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # The real program on a real X server: the splash at its place, then the
 # desk over the whole screen with its clock ticking, and "beta" ending the
-# program with status 0. Without a display it says so and exits non-zero.
+# program with status 0. The server listens only on its abstract socket, as
+# some do, with no socket file to find. Without a display the program says
+# so in one line and exits with status 1, whatever platform Qt is told.
 set -euo pipefail
 kantel=$1
 source "$(dirname "$0")/program.sh"
 
 # No display at all.
-set +e
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kantel" >"$tmp/out" 2>"$tmp/err"
-status=$?
-set -e
-[ "$status" -ne 0 ] || fail "no display: exit status 0"
-[ ! -s "$tmp/out" ] || fail "no display: something on stdout"
-grep -q "Xvfb" "$tmp/err" || fail "no display: the message does not name Xvfb"
+for platform in "" xcb; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$kantel" >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "no display, platform '$platform': exit status $status"
+  [ ! -s "$tmp/out" ] || fail "no display, platform '$platform': something on stdout"
+  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no display, platform '$platform': $(cat "$tmp/err")"
+  grep -q "^kantel: no display.*Xvfb" "$tmp/err" || fail "no display: the message is $(cat "$tmp/err")"
+done
 
-start_program "$kantel"
+start_program "$kantel" -nolisten unix
+[ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ] || fail "the X server has a socket file"
 
 splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
 [[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||

@@ -1,14 +1,17 @@
 # Sourced by the end-to-end tests: start_program starts Kantel ($1) on a
-# fresh Xvfb screen, sets kantel_pid and tmp, and cleans up when the test
-# exits; geometry prints a window's place as xdotool tells it.
+# fresh Xvfb screen (started with the options that follow), sets kantel_pid,
+# and cleans up when the test exits; geometry prints a window's place as
+# xdotool tells it; tmp is a folder of the test's own.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 
 start_program() {
-  start_xvfb
-  "$1" &
+  local kantel=$1
+  shift
+  start_xvfb "$@"
+  "$kantel" &
   kantel_pid=$!
   trap 'kill $kantel_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 }

@@ -1,4 +1,5 @@
 #include "paint.h"
+#include "toolkit/units.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -131,6 +132,8 @@ TEST_F(Dialogs, TheFocusGoesAroundAndSelectsAllOfEachBox)
     EXPECT_EQ(text(n->txtHeight), "9");
 }
 
+// Run at 15 twips per pixel (96 dpi), and again at 20 (72 dpi), where the
+// largest sizes go past 16 bits of twips.
 TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
 {
     enum Outcome { Accepted, Warned, Refused };
@@ -138,18 +141,20 @@ TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
         QString width;
         QString height;
         Outcome outcome;
-        int16_t canvasWidth = 0; // twips, when accepted
-        int16_t canvasHeight = 0;
+        QSize at15 = {}; // the canvas size in twips when accepted, at 15 twips a pixel
+        QSize at20 = {}; // and at 20
     };
     const Case cases[] = {
-        {"8", "480", Accepted, 120, 7200},
-        {"2000", "480", Accepted, 30000, 7200},
-        {"12abc", "480", Accepted, 180, 7200},
-        {"8.5", "480", Accepted, 128, 7200},
-        {"2 000", "1e3", Accepted, 30000, 15000},
-        {"+640", " 48E1", Accepted, 9600, 7200},
-        {"640", "8", Accepted, 9600, 120},
-        {"640", "2000", Accepted, 9600, 30000},
+        {"8", "480", Accepted, {120, 7200}, {160, 9600}},
+        {"2000", "480", Accepted, {30000, 7200}, {40000, 9600}},
+        {"12abc", "480", Accepted, {180, 7200}, {240, 9600}},
+        {"8.5", "480", Accepted, {128, 7200}, {170, 9600}},
+        {"8.125", "480", Accepted, {122, 7200}, {162, 9600}},
+        {"2 000", "1e3", Accepted, {30000, 15000}, {40000, 20000}},
+        {"+640", " 48E1", Accepted, {9600, 7200}, {12800, 9600}},
+        {"640", "8", Accepted, {9600, 120}, {12800, 160}},
+        {"640", "2000", Accepted, {9600, 30000}, {12800, 40000}},
+        {"2000", "1700", Accepted, {30000, 25500}, {40000, 34000}},
         {"7", "480", Warned},
         {"2001", "480", Warned},
         {"abc", "480", Warned},
@@ -164,6 +169,9 @@ TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
         {"640", "", Refused},
         {"640", "nan", Refused},
     };
+    const int twipsPerPixel = gui([] { return tk::twipsPerPixelX(); });
+    ASSERT_TRUE(twipsPerPixel == 15 || twipsPerPixel == 20) << twipsPerPixel;
+    ASSERT_EQ(gui([] { return tk::twipsPerPixelY(); }), twipsPerPixel);
     for (const Case& c : cases) {
         SCOPED_TRACE("width \"" + c.width.toStdString() + "\", height \"" + c.height.toStdString() +
                      "\"");
@@ -181,8 +189,9 @@ TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
             EXPECT_FALSE(boxShown());
             EXPECT_FALSE(onScreen(n));
             EXPECT_TRUE(read(&FrmImgEdit::gblnNewFlg));
-            EXPECT_EQ(read(&FrmImgEdit::gintCanvasWidth), c.canvasWidth);
-            EXPECT_EQ(read(&FrmImgEdit::gintCanvasHeight), c.canvasHeight);
+            EXPECT_EQ(
+                QSize(read(&FrmImgEdit::gintCanvasWidth), read(&FrmImgEdit::gintCanvasHeight)),
+                twipsPerPixel == 15 ? c.at15 : c.at20);
             continue;
         case Warned:
             ASSERT_TRUE(boxShown());
@@ -204,6 +213,27 @@ TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
         EXPECT_EQ(read(&FrmImgEdit::gintCanvasHeight), 7200);
         click(&n->cmdCancel);
     }
+}
+
+// The canvas that New makes from the dialog's answer has the size typed,
+// whatever the screen's twips per pixel (this too runs at 15 and at 20).
+TEST_F(Dialogs, TheCanvasMadeFromTheDialogHasTheSizeTyped)
+{
+    showSizeDialog();
+    enter(n->txtWidth, "2000");
+    enter(n->txtHeight, "1700");
+    click(&n->cmdOk);
+    ASSERT_TRUE(read(&FrmImgEdit::gblnNewFlg));
+    // As New sizes the canvas from the answer and lays the window out.
+    act([w = f] {
+        w->picCanvas.setWidth(w->gintCanvasWidth);
+        w->picCanvas.setHeight(w->gintCanvasHeight);
+        w->Form_Resize();
+    });
+    EXPECT_EQ(image().size(), QSize(2000, 1700));
+    const int twipsPerPixel = gui([] { return tk::twipsPerPixelX(); });
+    EXPECT_EQ(gui([w = f] { return QSizeF(w->picCanvas.Width(), w->picCanvas.Height()); }),
+              QSizeF(2000 * twipsPerPixel, 1700 * twipsPerPixel));
 }
 
 TEST_F(Dialogs, TheSizeDialogEndsByOkOrEnterAndByCancelEscOrAClose)

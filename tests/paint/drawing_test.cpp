@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <functional>
+#include <memory>
+#include <optional>
 
 using namespace driver;
 using namespace paint;
@@ -563,6 +565,49 @@ TEST_F(Drawing, MovesOutsideTheCanvasDrawClippedAtItsEdge)
             EXPECT_EQ(after, before);
         else
             EXPECT_EQ(after.pixel(c.edge), red);
+    }
+}
+
+// While the middle button, pressed on the canvas, is held, the canvas has
+// the mouse: a left press in the grey just off any of its edges reaches the
+// pour there, a pixel off the canvas, and pours nothing.
+TEST_F(Drawing, APourPressedJustOffTheCanvasReachesItAndPaintsNothing)
+{
+    act([w = f] { w->windowHandle()->resize(900, 700); });
+    chooseTool(5);
+    chooseColor(red);
+    const QImage before = image();
+    ASSERT_GT(gui([w = f] { return w->picCanvas.widget()->mapTo(w, QPoint()).y(); }), 0)
+        << "no grey around the canvas";
+    auto pressedAt = std::make_shared<std::optional<QPointF>>();
+    act([w = f, pressedAt] {
+        w->picCanvas.onMouseDown = [pour = w->picCanvas.onMouseDown,
+                                    pressedAt](int button, int shift, double x, double y) {
+            if (button == tk::LeftButton)
+                *pressedAt = QPointF(x, y);
+            pour(button, shift, x, y);
+        };
+    });
+    struct Case {
+        QPoint off; // canvas pixels
+        QPointF twips;
+    };
+    const Case cases[] = {
+        {{-1, 100}, {-15, 1500}},
+        {{100, -1}, {1500, -15}},
+        {{640, 100}, {9600, 1500}},
+        {{100, 480}, {1500, 7200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.off.x()) + "," + std::to_string(c.off.y()));
+        act([pressedAt] { pressedAt->reset(); });
+        press(canvas(), Qt::MiddleButton, QPoint(100, 100));
+        move(canvas(), c.off, Qt::MiddleButton);
+        press(canvas(), Qt::LeftButton, c.off);
+        release(canvas(), Qt::LeftButton, c.off);
+        release(canvas(), Qt::MiddleButton, c.off);
+        EXPECT_EQ(gui([pressedAt] { return pressedAt->value_or(QPointF(1e9, 1e9)); }), c.twips);
+        EXPECT_EQ(image(), before);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "paint.h"
 #include "shell/desk.h"
+#include "tests/driver/menukey.h"
+#include "tests/driver/wheel.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -192,6 +194,74 @@ TEST_F(Window, TheMenusHoldEveryItemWithItsCaptionAndAccessKey)
     EXPECT_FALSE(gui([w = f] { return w->mnuDrawFill.Checked(); }));
 }
 
+// The bar keeps one row: at the window's narrowest the menus that do not
+// fit go behind its extension button, from where they open by mouse; each
+// opens by its access key wherever it is.
+TEST_F(Window, AtItsNarrowestEveryMenuOpensByMouseAndByItsAccessKey)
+{
+    struct MenuCase {
+        QString menu;
+        Qt::Key accessKey;
+        QString firstItem;
+    };
+    const MenuCase menus[] = {
+        {"ファイル(&F)", Qt::Key_F, "新規作成(&N)"},
+        {"編集(&E)", Qt::Key_E, "コピー(&C)"},
+        {drawMenu, Qt::Key_M, toolCaptions[0]},
+        {"描画オプション(&O)", Qt::Key_O, "色の選択(&C)"},
+    };
+    open();
+    QMenuBar* menuBar = gui([w = f] { return w->menuBar.bar(); });
+    const int oneRow = gui([menuBar] { return menuBar->height(); });
+    act([w = f] { w->windowHandle()->resize(60, 40); });
+    ASSERT_EQ(gui([w = f] { return w->Width(); }), 3000);
+    QWidget* extension = gui([menuBar] {
+        return menuBar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+    });
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(gui([extension] { return extension->isVisible(); }));
+    // Still one row, and the area under it as high as the rest of the window.
+    EXPECT_EQ(gui([menuBar] { return menuBar->height(); }), oneRow);
+    EXPECT_EQ(gui([w = f] { return w->menuBar.area()->height(); }),
+              gui([w = f] { return w->height(); }) - oneRow);
+
+    int behind = 0;
+    for (const MenuCase& m : menus) {
+        SCOPED_TRACE(m.menu.toStdString());
+        const bool onTheBar = gui([menuBar, extension, caption = m.menu] {
+            for (QAction* a : menuBar->actions()) {
+                if (a->text() == caption)
+                    return menuBar->actionGeometry(a).right() < extension->x();
+            }
+            return false;
+        });
+        if (onTheBar) {
+            clickMenu(f, {m.menu});
+        } else {
+            ++behind;
+            click(extension);
+            clickPopupItem(m.menu);
+        }
+        EXPECT_EQ(popupCaptions().value(0), m.firstItem);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_FALSE(popupShown());
+
+        key(m.accessKey, Qt::AltModifier);
+        EXPECT_EQ(popupCaptions().value(0), m.firstItem);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_FALSE(popupShown());
+    }
+    EXPECT_GT(behind, 0) << "every menu fits on the bar at 3000 twips";
+
+    // An item behind the extension button does its work.
+    click(extension);
+    clickPopupItem(drawMenu);
+    clickPopupItem(toolCaptions[1]);
+    EXPECT_EQ(read(&FrmImgEdit::mintTool), 1);
+}
+
 TEST_F(Window, TheShortcutsWorkFromTheKeyboard)
 {
     open();
@@ -307,6 +377,49 @@ TEST_F(Window, TheThumbMovesTheCanvasWhenItIsReleased)
     const int value = gui([w = f] { return w->hsbCanvas.Value(); });
     EXPECT_GT(value, 0);
     EXPECT_EQ(gui([w = f] { return w->picCanvas.Left(); }), -value);
+}
+
+// The bars answer the left button on their arrows, trough and thumb, and
+// nothing else: no menu, no jump to a middle click, no wheel; nor does the
+// canvas take the wheel.
+TEST_F(Window, TheScrollBarsTakeNoMenuMiddleClickOrWheel)
+{
+    open();
+    resizeInner(6840, 5940);
+    QScrollBar* h = bar(&FrmImgEdit::hsbCanvas);
+    QScrollBar* v = bar(&FrmImgEdit::vsbCanvas);
+    // Each bar a page into its range, so that a change either way would show.
+    click(h, Qt::LeftButton, partOf(h, QStyle::SC_ScrollBarAddPage).center());
+    click(v, Qt::LeftButton, partOf(v, QStyle::SC_ScrollBarAddPage).center());
+    const Layout before = layout();
+    ASSERT_EQ(before, (Layout{{6600, 5700}, {-480, -480}, true, 3000, 480, true, 1500, 480}));
+
+    for (QScrollBar* b : {h, v}) {
+        SCOPED_TRACE(b == h ? "hsbCanvas" : "vsbCanvas");
+        const QPoint trough = partOf(b, QStyle::SC_ScrollBarAddPage).center();
+        click(b, Qt::RightButton, trough);
+        EXPECT_FALSE(popupShown());
+        if (popupShown())
+            key(Qt::Key_Escape);
+        pressMenuKey(b, trough);
+        EXPECT_FALSE(popupShown());
+        if (popupShown())
+            key(Qt::Key_Escape);
+        click(b, Qt::MiddleButton, trough);
+        for (int notches : {1, -1})
+            for (Qt::Orientation way : {Qt::Vertical, Qt::Horizontal})
+                turnWheel(b, notches, trough, way);
+        EXPECT_EQ(layout(), before);
+    }
+    for (int notches : {1, -1})
+        for (Qt::Orientation way : {Qt::Vertical, Qt::Horizontal})
+            turnWheel(canvas(), notches, QPoint(200, 200), way);
+    EXPECT_EQ(layout(), before);
+
+    // The left button still works: the trough back, then an arrow.
+    click(h, Qt::LeftButton, partOf(h, QStyle::SC_ScrollBarSubPage).center());
+    click(v, Qt::LeftButton, partOf(v, QStyle::SC_ScrollBarAddLine).center());
+    EXPECT_EQ(layout(), (Layout{{6600, 5700}, {0, -495}, true, 3000, 0, true, 1500, 495}));
 }
 
 TEST_F(Window, TwipsBecomePixelsByIntegerDivision)

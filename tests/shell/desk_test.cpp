@@ -1,4 +1,7 @@
 #include "deskuser.h"
+#include "shell/start.h"
+#include "tests/driver/pixels.h"
+#include "typing/typef.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -31,6 +34,49 @@ TEST_F(Launcher, TheSplashShowsForASecondAtItsPlaceThenTheDeskTakesOver)
     ASSERT_NE(desk, nullptr);
     EXPECT_TRUE(onScreen(desk));
     EXPECT_FALSE(ended());
+}
+
+TEST_F(Launcher, TheSplashIsWhiteWithItsLightOrangeTitleAndOnlyACloseBox)
+{
+    startProgram();
+    auto* splash = static_cast<Start*>(loaded("start"));
+    ASSERT_NE(splash, nullptr);
+    const Qt::WindowFlags flags = gui([=] { return splash->windowFlags(); });
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(gui([=] { return splash->minimumSize() == splash->maximumSize(); }));
+
+    const tk::Label* title = &splash->Label1;
+    EXPECT_EQ(gui([=] { return title->Caption(); }), "Kantel");
+    EXPECT_EQ(gui([=] { return title->ForeColor(); }), tk::Color(0xC0E0FF));
+    EXPECT_EQ(
+        gui([=] { return QRectF(title->Left(), title->Top(), title->Width(), title->Height()); }),
+        QRectF(360, -120, 3135, 855));
+    EXPECT_EQ(gui([=] { return title->widget()->geometry(); }), QRect(24, -8, 209, 57));
+    const QFontInfo font = gui([=] { return QFontInfo(title->widget()->font()); });
+    EXPECT_EQ(font.family(), "Liberation Sans Narrow"); // what Impact resolves to
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 36);
+
+    // White ground; the title's letters in light orange, on no ground of
+    // their own; the window's left strip, outside the label, white.
+    const QImage shot = grab(splash);
+    int orange = 0;
+    int other = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c == QColor(255, 224, 192))
+                ++orange;
+            else if (c != QColor(Qt::white) && (c.red() != 255 || c.blue() < 192))
+                ++other; // neither white nor a blend of the orange into it
+        }
+    }
+    EXPECT_GT(orange, 100);
+    EXPECT_EQ(other, 0);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(shot.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
 
 TEST_F(Launcher, TheDeskIsABorderlessPlainWindowOverTheWholeScreen)
@@ -116,6 +162,18 @@ TEST_F(Launcher, TheControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(gui([this] { return desk->type1.Caption(); }), "type game");
 }
 
+// On the white desk, each clock box shows its single border on all four
+// sides, not an open corner.
+TEST_F(Launcher, TheClockBoxesShowTheirBorderOnAllFourSides)
+{
+    desk = openDesk();
+    const QImage shot = grab(desk);
+    for (const tk::Label* box : {&desk->datel, &desk->timer}) {
+        const QRect rect = gui([=] { return box->widget()->geometry(); });
+        EXPECT_EQ(unseenSides(shot, rect, Qt::white, 2), "") << rect.x();
+    }
+}
+
 TEST_F(Launcher, ThePictureButtonsShowTheirIconAboveTheCaption)
 {
     desk = openDesk();
@@ -182,6 +240,36 @@ TEST_F(Launcher, CallToolsGamesThenCallAgainHidesOnlyTheMenu)
     EXPECT_TRUE(menuHidden());
     EXPECT_TRUE(toolsShown());
     EXPECT_TRUE(gamesShown());
+}
+
+// "call button" hides only the menu group: a revealed tool and game still
+// open when clicked, and the desk is back when each closes.
+TEST_F(Launcher, ARevealedToolAndGameStillOpenOnceTheMenuIsHidden)
+{
+    desk = openDesk();
+    openAllGroups();
+    click(&desk->Command8);
+    advance(20);
+    ASSERT_TRUE(menuHidden());
+    ASSERT_TRUE(toolsShown() && gamesShown());
+
+    click(&desk->Command1);
+    tk::Form* paint = loaded("frmImgEdit");
+    ASSERT_NE(paint, nullptr);
+    EXPECT_TRUE(onScreen(paint));
+    EXPECT_TRUE(gui([=] { return paint->isModalShown(); }));
+    clickMenu(paint, {"ファイル(&F)", "終了(&X)"});
+    EXPECT_EQ(loaded("frmImgEdit"), nullptr);
+
+    click(&desk->type1);
+    auto* title = static_cast<Typef*>(loaded("typef"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(onScreen(title));
+    EXPECT_TRUE(gui([=] { return title->isModalShown(); }));
+    click(&title->Label4);
+    EXPECT_EQ(loaded("typef"), nullptr);
+    EXPECT_TRUE(menuHidden());
+    EXPECT_TRUE(toolsShown() && gamesShown());
 }
 
 TEST_F(Launcher, ToolsAndGamesToggleAndResetInTheSameTick)

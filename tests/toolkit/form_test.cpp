@@ -1,5 +1,6 @@
 #include "probe.h"
 #include "tests/driver/driver.h"
+#include "toolkit/keycode.h"
 #include "toolkit/msgbox.h"
 
 #include <QApplication>
@@ -253,29 +254,58 @@ TEST_F(Forms, KeysReachTheWindowWithTheToolkitsKeyCodes)
     }
 }
 
-// Letter keys count by their place on the keyboard when the layout has no
-// Latin letters: the X11 key numbers of a Cyrillic layout's keys.
-TEST(KeyCodes, ALayoutWithoutLatinLettersGivesTheLetterKeysPlace)
+// Key events as X11 delivers them on other layouts: Qt names the key after
+// the character it types, the scan code gives its place (evdev codes plus
+// 8), and AltGr shows only in the native modifiers (Mod5). Only a letter
+// key gives a letter's code.
+TEST(KeyCodes, EveryLayoutGivesLetterCodesForItsLetterKeysOnly)
 {
+    constexpr quint32 altGr = 0x80;
     struct Case {
+        const char* what;
         int qtKey;
         quint32 scanCode;
         const char16_t* text;
         int code;
+        quint32 nativeModifiers = 0;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
     const Case cases[] = {
-        {Qt::Key_A, 38, u"a", 65},         // a Latin letter needs no place
-        {0x6ca, 24, u"й", 81},             // Cyrillic short i, on Q
-        {0x6c6, 38, u"ф", 65},             // ef, on A
-        {0x6d1, 58, u"ь", 77},             // soft sign, on M
-        {0x6d6, 47, u"ж", 0},              // zhe, on the semicolon: no letter
-        {Qt::Key_Ampersand, 10, u"&", 49}, // a French digit row: the place's 1
-        {Qt::Key_Minus, 20, u"-", 0},
+        {"US a", Qt::Key_A, 38, u"a", 65},
+        {"AZERTY a, on the Q place", Qt::Key_A, 24, u"a", 65},
+        {"AZERTY m, on the semicolon place", Qt::Key_M, 47, u"m", 77},
+        {"AZERTY comma, on the M place", Qt::Key_Comma, 58, u",", 188},
+        {"AZERTY semicolon, on the comma place", Qt::Key_Semicolon, 59, u";", 186},
+        {"AZERTY &, the 1 key", Qt::Key_Ampersand, 10, u"&", 49},
+        {"AZERTY é, the 2 key", 0xc9, 11, u"é", 50},
+        {"Dvorak apostrophe, on the Q place", Qt::Key_Apostrophe, 24, u"'", 222},
+        {"Dvorak comma, on the W place", Qt::Key_Comma, 25, u",", 188},
+        {"Dvorak period, on the E place", Qt::Key_Period, 26, u".", 190},
+        {"Dvorak semicolon, on the Z place", Qt::Key_Semicolon, 52, u";", 186},
+        {"Dvorak o, on the S place", Qt::Key_O, 39, u"o", 79},
+        {"Colemak semicolon, on the P place", Qt::Key_Semicolon, 33, u";", 186},
+        {"Colemak f, on the E place", Qt::Key_F, 26, u"f", 70},
+        {"US minus", Qt::Key_Minus, 20, u"-", 189},
+        {"US colon, shifted", Qt::Key_Colon, 47, u":", 186},
+        {"Russian short i, on the Q place", 0x419, 24, u"й", 81},
+        {"Russian ef, on the A place", 0x424, 38, u"ф", 65},
+        {"Russian soft sign, on the M place", 0x42c, 58, u"ь", 77},
+        {"Russian zhe, on the semicolon place: no letter there", 0x416, 47, u"ж", 0},
+        {"Greek alpha, on the A place", 0x391, 38, u"α", 65},
+        {"Greek final sigma, on the W place", 0x3a3, 25, u"ς", 87},
+        {"Greek semicolon, on the Q place", Qt::Key_Semicolon, 24, u";", 186},
+        {"German AltGr+Q, @", Qt::Key_At, 24, u"@", 81, altGr},
+        {"German AltGr+E, the euro sign", 0x20ac, 26, u"€", 69, altGr},
+        {"Polish AltGr+A, a with ogonek", 0x104, 38, u"ą", 65, altGr},
+        {"German ü, on the bracket place", 0xdc, 34, u"ü", 0},
+        {"German section sign, not on a US key", 0xa7, 49, u"§", 0},
+        {"a key that types nothing, on the K place", 0, 45, u"", 75},
+        {"keypad asterisk", Qt::Key_Asterisk, 63, u"*", 106, 0, Qt::KeypadModifier},
     };
     for (const Case& c : cases) {
-        const QKeyEvent event(QEvent::KeyPress, c.qtKey, Qt::NoModifier, c.scanCode, 0, 0,
-                              QString::fromUtf16(c.text));
-        EXPECT_EQ(tk::keyCode(&event), c.code) << QString::fromUtf16(c.text).toStdString();
+        const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0,
+                              c.nativeModifiers, QString::fromUtf16(c.text));
+        EXPECT_EQ(tk::keyCode(&event), c.code) << c.what;
     }
 }
 

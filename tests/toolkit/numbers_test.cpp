@@ -87,6 +87,16 @@ TEST(Rounding, SixteenBitValuesAreLimitedToTheirRange)
     EXPECT_EQ(tk::toInt16(std::nan("")), std::numeric_limits<int16_t>::min());
 }
 
+TEST(Rounding, ThirtyTwoBitValuesAreLimitedToTheirRange)
+{
+    EXPECT_EQ(tk::toInt32(40000), 40000);
+    EXPECT_EQ(tk::toInt32(162.5), 162);
+    EXPECT_EQ(tk::toInt32(-162.5), -162);
+    EXPECT_EQ(tk::toInt32(1e10), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(tk::toInt32(-1e10), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(tk::toInt32(std::nan("")), std::numeric_limits<int32_t>::min());
+}
+
 TEST(Units, TheTestScreenHasFifteenTwipsPerPixel)
 {
     driver::gui([] {

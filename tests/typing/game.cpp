@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                     const QString& text, bool autorep, ushort count);
@@ -50,6 +51,13 @@ void sendKey(QWindow* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifi
              const QString& text, bool autoRepeat)
 {
     qt_handleKeyEvent(window, type, key, modifiers, text, autoRepeat, 1);
+}
+
+void sendKeyAtPlace(QWindow* window, QEvent::Type type, Qt::Key key, quint32 scanCode,
+                    const QString& text)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, text);
+    QGuiApplication::sendEvent(window, &event);
 }
 
 void Player::openDesk()

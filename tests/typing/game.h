@@ -58,6 +58,10 @@ struct State {
 void sendKey(QWindow* window, QEvent::Type type, Qt::Key key,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
              bool autoRepeat = false);
+// The same with the key's place on the keyboard, as X11 numbers it (evdev
+// code plus 8): a key of another layout.
+void sendKeyAtPlace(QWindow* window, QEvent::Type type, Qt::Key key, quint32 scanCode,
+                    const QString& text);
 
 class Player : public driver::UserTest {
 protected:

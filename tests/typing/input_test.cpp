@@ -27,6 +27,19 @@ protected:
             return p;
         });
     }
+    // A key of another layout, pressed and released.
+    Press pressAtPlace(Qt::Key key, quint32 scanCode, const QString& text)
+    {
+        return gui([=, this] {
+            Press p{stateOf(*game), {}};
+            if (QWindow* window = QGuiApplication::focusWindow()) {
+                sendKeyAtPlace(window, QEvent::KeyPress, key, scanCode, text);
+                sendKeyAtPlace(window, QEvent::KeyRelease, key, scanCode, text);
+            }
+            p.after = stateOf(*game);
+            return p;
+        });
+    }
     void release(Qt::Key key, const QString& text)
     {
         act([=] {
@@ -146,6 +159,23 @@ TEST_F(TypingInput, MashedKeysNeverScoreTwiceForOnePress)
     EXPECT_GT(hits, 300);
     EXPECT_FALSE(boxShown());
     EXPECT_EQ(loaded("typega"), game);
+}
+
+// On AZERTY the comma lies where QWERTY has M, and M where QWERTY has the
+// semicolon: the key that types M scores the M, the comma nothing.
+TEST_F(TypingInput, AzertysCommaOnTheMPlaceScoresNothingWhileLaneThreeShowsM)
+{
+    startLanes();
+    click(&game->Label2); // paused, so that no letter gets through meanwhile
+    for (int tries = 0; tries < 1000 && counter(3) != 7; ++tries)
+        hit(3);
+    ASSERT_EQ(counter(3), 7) << "lane 3 never drew M";
+
+    const Press comma = pressAtPlace(Qt::Key_Comma, 58, ",");
+    EXPECT_EQ(comma.after, comma.before);
+    const Press m = pressAtPlace(Qt::Key_M, 47, "m");
+    EXPECT_EQ(m.after.score.toInt(), m.before.score.toInt() + 100);
+    EXPECT_EQ(m.after.left[2], 6720);
 }
 
 TEST_F(TypingInput, KeysDuringTheGameOverBoxDoNothingToTheGame)

@@ -1,9 +1,11 @@
 #include "game.h"
+#include "toolkit/system.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
 #include <set>
+#include <vector>
 
 using namespace driver;
 using namespace typing;
@@ -439,6 +441,39 @@ TEST_F(TypingLanes, ALaneStepsBy300AtItsIntervalAndALetterThatGetsThroughCosts30
     // Hits count up from a negative score.
     type(keyOf(2, 1));
     EXPECT_EQ(score(), QString::number(100 - 300 * misses + 100));
+}
+
+// Each load of the play window seeds the generator afresh from the clock:
+// two games started from the same fixed seed still draw different letters.
+TEST_F(TypingLanes, EachGameDrawsItsOwnSequence)
+{
+    // Thirty hits, the lanes in turn, paused so that nothing gets through;
+    // then END GAME.
+    auto draws = [this] {
+        std::vector<int> drawn;
+        click(&game->Label2);
+        for (int i = 0; i < 30; ++i) {
+            const int lane = i % 3 + 1;
+            hit(lane);
+            drawn.push_back(counter(lane));
+        }
+        click(&game->Label5);
+        return drawn;
+    };
+    act([] { tk::randomize(20240611); });
+    startLanes();
+    const std::vector<int> first = draws();
+
+    act([] { tk::randomize(20240611); });
+    click(&desk->type1); // the games group is still shown
+    title = static_cast<Typef*>(loaded("typef"));
+    ASSERT_NE(title, nullptr);
+    click(&title->Label2);
+    game = static_cast<Typega*>(loaded("typega"));
+    ASSERT_NE(game, nullptr);
+    advance(2000 + 45 * 50);
+    const std::vector<int> second = draws();
+    EXPECT_NE(first, second);
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The desk under a real window manager that keeps a strip of the screen for
+# a panel: openbox with a 40-pixel bottom margin. The desk still covers the
+# whole screen, and keeps doing so when the work area changes; a tool opened
+# from it lies above it and takes the clicks; the desk stays out of the task
+# bar.
+set -euo pipefail
+kantel=$1
+tmp=$(mktemp -d)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb
+
+sed 's|<bottom>0</bottom>|<bottom>40</bottom>|' /etc/xdg/openbox/rc.xml >"$tmp/rc.xml"
+grep -q '<bottom>40</bottom>' "$tmp/rc.xml" || fail "no bottom margin in openbox's rc.xml"
+openbox --config-file "$tmp/rc.xml" >"$tmp/openbox.log" 2>&1 &
+openbox_pid=$!
+kantel_pid=""
+trap 'kill $kantel_pid $openbox_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9, ]*\)/\1/p' | cut -d, -f1-4; }
+for _ in $(seq 100); do [ "$(workarea)" == "0, 0, 1024, 728" ] && break; sleep 0.05; done
+[ "$(workarea)" == "0, 0, 1024, 728" ] || fail "openbox keeps no strip: work area $(workarea)"
+
+"$kantel" 2>"$tmp/err" &
+kantel_pid=$!
+
+geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
+desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
+sleep 0.3
+[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+  fail "desk at $(geometry "$desk") with the strip kept"
+props=$(xprop -id "$desk" _NET_WM_STATE)
+[[ "$props" == *"_NET_WM_STATE_SKIP_TASKBAR"* ]] || fail "desk in the task bar: $props"
+
+# The work area changes under it: it keeps the whole screen.
+sed -i 's|<bottom>40</bottom>|<bottom>80</bottom>|' "$tmp/rc.xml"
+openbox --reconfigure
+for _ in $(seq 100); do [ "$(workarea)" == "0, 0, 1024, 688" ] && break; sleep 0.05; done
+[ "$(workarea)" == "0, 0, 1024, 688" ] || fail "the work area did not change: $(workarea)"
+sleep 0.3
+[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+  fail "desk at $(geometry "$desk") once the work area changed"
+
+# call button, Tools, Paint tool.
+for point in "752 40" "672 44" "672 92"; do
+  xdotool mousemove $point click 1
+  sleep 0.3
+done
+paint=$(timeout 10 xdotool search --sync --onlyvisible --name '^Paint tool$' | head -n1)
+desk_hex=$(printf '0x%x' "$desk")
+paint_hex=$(printf '0x%x' "$paint")
+for _ in $(seq 60); do
+  [[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *"$paint_hex"* ]] && break
+  sleep 0.05
+done
+[[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *"$paint_hex"* ]] || fail "the tool has no focus"
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
+[[ "$stacking" == *"$desk_hex, "*"$paint_hex"* ]] || fail "the tool is not above the desk: $stacking"
+
+# A click in the middle of its canvas leaves the point tool's black dot,
+# seen on the screen where the white desk lies below.
+read -r x y w h < <(xwininfo -id "$paint" |
+  awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF}
+       /Height:/{h=$NF} END{print x, y, w, h}')
+cx=$((x + w / 2))
+cy=$((y + h / 2))
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
+until_pixel() { for _ in $(seq 60); do [ "$(pixel $cx $cy)" == "$1" ] && return 0; sleep 0.05; done; return 1; }
+until_pixel "#FFFFFF" || fail "the canvas is not white at $cx,$cy: $(pixel $cx $cy)"
+xdotool mousemove $cx $cy click 1
+until_pixel "#000000" || fail "the click drew nothing at $cx,$cy: $(pixel $cx $cy)"
+echo "1 passed, 0 failed"
