@@ -256,6 +256,82 @@ def icon_typing_t():
     return img
 
 
+# ---------------------------------------------------------------- editor buttons
+
+def icon_note_new():
+    """A blank sheet with a sparkle at its top left."""
+    img, d = new_icon()
+    sheet(d, 7, 2, 26, 29, fold=6)
+    for x, y in ((4, 8), (9, 3)):
+        d.line([(x - 3, y), (x + 3, y)], fill=(255, 200, 0, 255))
+        d.line([(x, y - 3), (x, y + 3)], fill=(255, 200, 0, 255))
+        d.point((x, y), fill=WHITE)
+    return img
+
+
+def icon_note_open():
+    """A pale blue folder with its front flap opened toward the viewer."""
+    img, d = new_icon()
+    d.polygon([(2, 9), (4, 6), (11, 6), (13, 9)], fill=FOLDER_DARK, outline=FOLDER_LINE)
+    box(d, 2, 9, 25, 27, FOLDER_DARK, FOLDER_LINE)
+    sheet(d, 6, 4, 21, 20, fold=4)
+    d.polygon([(2, 27), (7, 14), (30, 14), (25, 27)], fill=FOLDER, outline=FOLDER_LINE)
+    d.line([(8, 15), (28, 15)], fill=FOLDER_LIGHT)
+    return img
+
+
+def icon_note_save():
+    """A navy floppy disk with its metal shutter and a white label."""
+    img, d = new_icon()
+    d.polygon([(3, 3), (26, 3), (29, 6), (29, 29), (3, 29)], fill=NAVY, outline=BLACK)
+    box(d, 9, 3, 23, 12, SILVER, BLACK)
+    box(d, 18, 5, 21, 10, NAVY, NAVY)
+    box(d, 7, 16, 25, 29, WHITE, BLACK)
+    for y in (20, 23, 26):
+        d.line([(9, y), (23, y)], fill=(255, 96, 96, 255) if y == 20 else GREY)
+    return img
+
+
+def icon_note_font():
+    """A black serif capital A beside a small red italic a."""
+    img, d = new_icon()
+    for name, size, xy, colour in (("DejaVuSerif-Bold.ttf", 28, (1, -3), BLACK),
+                                   ("DejaVuSerif-BoldItalic.ttf", 18, (18, 10), RED)):
+        path = os.path.join(FONT_DIR, name)
+        if not os.path.exists(path):
+            fail(f"{path} missing (Debian: apt-get install fonts-dejavu-extra)")
+        font = ImageFont.truetype(path, size)
+        d.text(xy, "A" if colour == BLACK else "a", font=font, fill=colour)
+    d.line([(2, 30), (29, 30)], fill=NAVY)
+    return img
+
+
+def icon_note_print():
+    """A grey printer with a printed sheet coming out of it."""
+    img, d = new_icon()
+    box(d, 8, 2, 23, 12, WHITE)
+    box(d, 2, 11, 29, 24, SILVER)
+    raised(d, 3, 12, 28, 23, WHITE, GREY)
+    box(d, 6, 14, 25, 16, GREY, BLACK)
+    d.point((25, 20), fill=LIME)
+    d.polygon([(7, 21), (24, 21), (26, 30), (5, 30)], fill=WHITE, outline=BLACK)
+    for y in (24, 27):
+        d.line([(9, y), (22, y)], fill=GREY)
+    return img
+
+
+def icon_note_end():
+    """An open brown door with a green arrow leaving through it."""
+    img, d = new_icon()
+    box(d, 12, 2, 28, 30, (96, 64, 32, 255))
+    box(d, 14, 4, 26, 30, BLACK, BLACK)
+    d.polygon([(14, 4), (21, 7), (21, 30), (14, 30)], fill=(176, 112, 48, 255), outline=BLACK)
+    d.point((19, 18), fill=YELLOW)
+    d.polygon([(2, 14), (8, 14), (8, 10), (14, 17), (8, 24), (8, 20), (2, 20)],
+              fill=LIME, outline=GREEN)
+    return img
+
+
 # ---------------------------------------------------------------- desk
 
 FIGURE = [
@@ -453,6 +529,9 @@ def main():
         "viewer": icon_viewer, "waveplayer": icon_waveplayer,
         "clickgame": icon_clickgame, "typegame": icon_typegame,
         "typing_t": icon_typing_t,
+        "note_new": icon_note_new, "note_open": icon_note_open,
+        "note_save": icon_note_save, "note_font": icon_note_font,
+        "note_print": icon_note_print, "note_end": icon_note_end,
     }
     for name, draw in icons.items():
         path = out_path("icons", name + ".png")

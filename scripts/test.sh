@@ -9,14 +9,17 @@ scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANTEL_SANITIZE=ON >/dev/null
 cmake --build build-test
 
-# Each parser of ours is fuzzed for a while with libFuzzer (built with clang).
+# Each parser of ours is fuzzed for a while with libFuzzer (built with clang),
+# from the seed files under fuzz/seeds/ where it has some.
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz
 for fuzzer in build-fuzz/*_fuzz; do
   corpus=build-fuzz/corpus/$(basename "$fuzzer")
   mkdir -p "$corpus"
   echo "fuzzing $(basename "$fuzzer") for ${FUZZ_SECONDS:-20} s"
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" "$corpus" >"$corpus.log" 2>&1 ||
+  seeds=fuzz/seeds/$(basename "$fuzzer")
+  [ -d "$seeds" ] || seeds=
+  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" "$corpus" $seeds >"$corpus.log" 2>&1 ||
     { tail -n 40 "$corpus.log"; exit 1; }
 done
 

@@ -1,6 +1,7 @@
 #include "cm2.h"
 
 #include "cml.h"
+#include "editor/note.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/msgbox.h"
 #include "typing/typef.h"
@@ -25,6 +26,8 @@ Cm2::Cm2()
 void Cm2::Command1_Click()
 {
     const QString word = Text1.Text();
+    if (word == u"v-avezud")
+        return OpenTool<Note>();
     if (word == u"paint tool")
         return OpenTool<FrmImgEdit>();
     if (word == u"shutdown") {

@@ -1,6 +1,7 @@
 #include "desk.h"
 
 #include "cm2.h"
+#include "editor/note.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
@@ -19,6 +20,7 @@ Desk::Desk()
     // Command8 is declared first for its readers; it still lies in front.
     Command8.ZOrder();
     Command1.onClick = [this] { Command1_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
@@ -52,6 +54,11 @@ void Desk::Form_MouseDown(int button, int, double, double)
 void Desk::Command1_Click()
 {
     tk::Form::get<FrmImgEdit>().Show();
+}
+
+void Desk::Command2_Click()
+{
+    tk::Form::get<Note>().Show();
 }
 
 void Desk::Command6_Click()

@@ -33,6 +33,9 @@ protected:
         option.text.clear();
         option.icon = QIcon();
         painter.drawControl(QStyle::CE_PushButton, option);
+        // A graphical button shows its own back colour, flat inside its bevel.
+        if (button_.backColor_ != ButtonFace)
+            painter.fillRect(rect().adjusted(2, 2, -2, -2), toQColor(button_.backColor_));
 
         const QPixmap& icon = button_.picture_;
         const int shift = isDown() ? 1 : 0;
@@ -59,6 +62,7 @@ private:
 CommandButton::CommandButton(QWidget* parent, const Design& design)
     : Control(new View(parent, *this), design)
     , caption_(design.caption)
+    , backColor_(design.backColor)
     , default_(design.defaultButton)
     , cancel_(design.cancelButton)
 {

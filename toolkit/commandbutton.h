@@ -7,7 +7,7 @@
 namespace tk {
 
 // A command button; with a picture it is a picture button, its 32 x 32
-// icon above its caption.
+// icon above its caption on its own back colour.
 class CommandButton : public Control {
 public:
     CommandButton(QWidget* parent, const Design& design);
@@ -25,6 +25,7 @@ private:
 
     QString caption_;
     QPixmap picture_;
+    Color backColor_;
     bool default_;
     bool cancel_;
 };

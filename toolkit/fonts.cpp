@@ -33,6 +33,7 @@ constexpr StandIn standIns[] = {
     {u"MS Sans Serif", "Liberation Sans", QFont::Normal},
 };
 
+constexpr const char16_t* defaultName = u"MS Sans Serif";
 constexpr const char* defaultFamily = "Liberation Sans";
 constexpr double defaultSize = 8;
 
@@ -66,9 +67,15 @@ QFont toQFont(const Font& font)
     result.setPointSizeF(isDefault ? defaultSize : font.size);
     if (font.bold && result.weight() < QFont::Bold)
         result.setWeight(QFont::Bold);
+    result.setItalic(font.italic);
     // Antialiased text keeps the thick faces legible at small sizes.
     result.setStyleStrategy(QFont::PreferAntialias);
     return result;
+}
+
+Font defaultFont()
+{
+    return {QString::fromUtf16(defaultName), defaultSize};
 }
 
 void installFontSubstitutions()

@@ -11,7 +11,11 @@ struct Font {
     QString name;
     double size = 0;
     bool bold = false;
+    bool italic = false;
 };
+
+// The window's default font by name and size, as a control reports it.
+Font defaultFont();
 
 // The installed face that stands in for a named one, with the weight and
 // width that make it look like the named face.

@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "dialogparts.h"
 #include "toolkit/timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -403,20 +404,6 @@ QColorDialog* topColorDialog()
     return qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
 }
 
-void clickDialogButton(QDialogButtonBox::StandardButton which)
-{
-    QAbstractButton* button = gui([which]() -> QAbstractButton* {
-        QColorDialog* dialog = topColorDialog();
-        auto* box = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
-        return box ? box->button(which) : nullptr;
-    });
-    if (!button) {
-        ADD_FAILURE() << "no colour dialog is open";
-        return;
-    }
-    click(button);
-}
-
 } // namespace
 
 void releaseWithoutMove(QWidget* widget, Qt::MouseButton button, QPoint at)
@@ -517,12 +504,12 @@ void answerColor(const QColor& color)
         if (QColorDialog* dialog = topColorDialog())
             dialog->setCurrentColor(color);
     });
-    clickDialogButton(QDialogButtonBox::Ok);
+    clickDialogButton(topColorDialog, QDialogButtonBox::Ok, "colour dialog");
 }
 
 void cancelColor()
 {
-    clickDialogButton(QDialogButtonBox::Cancel);
+    clickDialogButton(topColorDialog, QDialogButtonBox::Cancel, "colour dialog");
 }
 
 void type(const QString& text)

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <memory>
 #include <optional>
 
@@ -128,3 +129,23 @@ void cancelColor();
 void type(const QString& text);
 
 } // namespace driver
+
+// Texts in test failures, with line ends and other control characters
+// written out so that CR LF and LF tell apart.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r')
+            *out << "\\r";
+        else if (u == u'\n')
+            *out << "\\n";
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || c.isSurrogate() || u == 0xFEFF ||
+                 u == 0x2028 || u == 0x2029 || (u >= 0xFDD0 && u <= 0xFDEF))
+            *out << "\\u" << std::hex << std::setw(4) << std::setfill('0') << int(u) << std::dec;
+        else
+            *out << QString(c).toStdString();
+    }
+    *out << '"';
+}

@@ -6,13 +6,6 @@
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Paths in failures read as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline QByteArray bytesOf(const QString& path)
 {

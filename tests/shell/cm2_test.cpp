@@ -1,4 +1,5 @@
 #include "deskuser.h"
+#include "editor/note.h"
 #include "shell/cm2.h"
 #include "shell/cml.h"
 #include "tests/driver/inputmethod.h"
@@ -54,7 +55,7 @@ protected:
         EXPECT_EQ(gui([] { return QApplication::activeModalWidget(); }), executor);
         EXPECT_FALSE(boxShown());
         EXPECT_FALSE(ended());
-        for (const char* window : {"frmImgEdit", "typef", "cml"})
+        for (const char* window : {"note", "frmImgEdit", "typef", "cml"})
             EXPECT_EQ(loaded(window), nullptr) << window;
     }
     // Back at the desk as it was before "cm exec": no executor, the menu
@@ -189,18 +190,17 @@ TEST_P(ToolWords, AToolWordUnloadsTheExecutorAndOpensTheToolModalOverTheDesk)
     expectBackAtTheDesk();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cm2, ToolWords,
-                         testing::Values(ToolWord{"paint tool", "frmImgEdit",
-                                                  [](tk::Form* tool) {
-                                                      clickMenu(tool, {"ファイル(&F)", "終了(&X)"});
-                                                  }},
-                                         ToolWord{"type game", "typef",
-                                                  [](tk::Form* tool) {
-                                                      click(&static_cast<Typef*>(tool)->Label4);
-                                                  }}),
-                         [](const testing::TestParamInfo<ToolWord>& info) {
-                             return QString::fromUtf8(info.param.word).remove(u' ').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cm2, ToolWords,
+    testing::Values(ToolWord{"paint tool", "frmImgEdit",
+                             [](tk::Form* tool) {
+                                 clickMenu(tool, {"ファイル(&F)", "終了(&X)"});
+                             }},
+                    ToolWord{"type game", "typef",
+                             [](tk::Form* tool) { click(&static_cast<Typef*>(tool)->Label4); }}),
+    [](const testing::TestParamInfo<ToolWord>& info) {
+        return QString::fromUtf8(info.param.word).remove(u' ').remove(u'-').toStdString();
+    });
 
 TEST_F(Executor, TextThatIsNoWordRunsNothingAndStays)
 {

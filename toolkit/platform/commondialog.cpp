@@ -1,9 +1,11 @@
 #include "commondialog.h"
 
+#include "printer.h"
 #include "toolkit/msgbox.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
 
 namespace tk {
 
@@ -43,6 +45,24 @@ bool CommonDialog::showFileDialog(FileDialogKind kind)
     }
     fileName_ = chosen;
     return true;
+}
+
+bool CommonDialog::ShowFont()
+{
+    FontChoice choice = font_;
+    choice.color = color_;
+    if (!ShowFontDialog(choice, flags_))
+        return false;
+    font_ = choice;
+    color_ = choice.color;
+    return true;
+}
+
+bool CommonDialog::ShowPrinter(Printer& printer)
+{
+    QPrintDialog dialog(&printer.device());
+    placeOverActiveWindow(dialog);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace tk

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "filedialog.h"
+#include "fontdialog.h"
 #include "toolkit/colors.h"
 
 #include <QString>
 
 namespace tk {
+
+class Printer;
 
 // The system's common dialogs, one control of a window with no presence on
 // the screen. Each Show runs its dialog modal and returns when it closes.
@@ -28,7 +31,8 @@ public:
     // Whether a cancelled dialog keeps FileName (on) or empties it (off).
     bool CancelError() const { return cancelError_; }
     void setCancelError(bool cancelError) { cancelError_ = cancelError; }
-    // The flag word; the file dialogs honour its FileDialogFlags bits.
+    // The flag word; the file dialogs honour its FileDialogFlags bits,
+    // the font dialog its FontDialogFlags bits.
     int Flags() const { return flags_; }
     void setFlags(int flags) { flags_ = flags; }
 
@@ -39,6 +43,28 @@ public:
     bool ShowOpen();
     bool ShowSave();
 
+    // The font that the font dialog starts with and gives back, with Color.
+    const QString& FontName() const { return font_.name; }
+    void setFontName(const QString& name) { font_.name = name; }
+    double FontSize() const { return font_.size; }
+    void setFontSize(double points) { font_.size = points; }
+    bool FontBold() const { return font_.bold; }
+    void setFontBold(bool bold) { font_.bold = bold; }
+    bool FontItalic() const { return font_.italic; }
+    void setFontItalic(bool italic) { font_.italic = italic; }
+    bool FontUnderline() const { return font_.underline; }
+    void setFontUnderline(bool underline) { font_.underline = underline; }
+    bool FontStrikethru() const { return font_.strikeout; }
+    void setFontStrikethru(bool strikeout) { font_.strikeout = strikeout; }
+
+    // The font dialog, starting at the font settings and Color. OK makes
+    // the choice those settings; Cancel leaves them as they were, whatever
+    // CancelError says. True when OK closed it.
+    bool ShowFont();
+    // Qt's print dialog, which sets up the printer; its Flags are taken as
+    // they are. True when the user chose to print.
+    bool ShowPrinter(Printer& printer);
+
 private:
     bool showFileDialog(FileDialogKind kind);
 
@@ -47,6 +73,8 @@ private:
     QString filter_;
     bool cancelError_ = false;
     int flags_ = 0;
+    // The colour of the font lives in color_.
+    FontChoice font_;
 };
 
 } // namespace tk

@@ -1,0 +1,17 @@
+#pragma once
+
+// Qt's print dialog as a user meets it.
+
+#include <QString>
+#include <QStringList>
+
+namespace driver {
+
+bool printDialogShown();
+// The printers it offers, as listed.
+QStringList printDialogPrinters();
+// Chooses "Print to File (PDF)", types the file's path and presses Print.
+void printToPdf(const QString& path);
+void cancelPrint();
+
+} // namespace driver

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "control.h"
+
+namespace tk {
+
+enum class ScrollBars { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
+
+// A multi-line text box. Its text keeps each line end as it came: Enter
+// makes CR LF, a lone LF stays a lone LF and shows as a line break, a lone
+// CR becomes CR LF. Without a horizontal bar long lines wrap at the box's
+// width; a bar that is asked for is always shown. The Design gives the
+// text (caption), place, font and colours.
+class MultiLineTextBox : public Control {
+public:
+    MultiLineTextBox(QWidget* parent, const Design& design, ScrollBars scrollBars);
+
+    QString Text() const;
+    void setText(const QString& text);
+
+    QString FontName() const { return font_.name; }
+    void setFontName(const QString& name);
+    double FontSize() const { return font_.size; }
+    void setFontSize(double points);
+    bool FontBold() const { return font_.bold; }
+    void setFontBold(bool bold);
+    bool FontItalic() const { return font_.italic; }
+    void setFontItalic(bool italic);
+    Color ForeColor() const { return foreColor_; }
+    void setForeColor(Color color);
+
+    void SetFocus();
+
+private:
+    class View;
+
+    void applyFont();
+
+    Font font_;
+    Color foreColor_;
+};
+
+} // namespace tk
