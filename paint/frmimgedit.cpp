@@ -1,13 +1,27 @@
 #include "frmimgedit.h"
 
+#include "frmnew.h"
 #include "frmpen.h"
+#include "toolkit/msgbox.h"
+#include "toolkit/platform/clipboard.h"
 #include "toolkit/platform/floodfill.h"
+#include "toolkit/platform/picturefile.h"
 #include "toolkit/units.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+const QString openFilter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|JPEGｲﾒｰｼﾞ(*.jpg)|*.jpg|"
+                                          "GIFｲﾒｰｼﾞ(*.gif)|*.gif|ﾒﾀﾌｧｲﾙ(*.wmf)|*.wmf|");
+const QString saveFilter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|");
+
+QString captionOf(const QString& path)
+{
+    return QStringLiteral("paint tool [") + path + QStringLiteral("]");
+}
 
 // A whole number of twips, as a 32-bit integer.
 int32_t wholeTwips(double twips)
@@ -33,7 +47,15 @@ FrmImgEdit::FrmImgEdit()
     // go to the menu, and the preview must not stay in the picture.
     for (tk::Menu* menu : {&mnuFile, &mnuEdit, &mnuDraw, &mnuOption})
         menu->onClick = [this] { EndGesture(); };
+    mnuFileNew.onClick = [this] { mnuFileNew_Click(); };
+    mnuFileOpen.onClick = [this] { mnuFileOpen_Click(); };
+    mnuFileSaveAs.onClick = [this] { mnuFileSaveAs_Click(); };
+    mnuFileSave.onClick = [this] { mnuFileSave_Click(); };
     mnuFileExit.onClick = [this] { mnuFileExit_Click(); };
+    mnuEditCopy.onClick = [this] { mnuEditCopy_Click(); };
+    mnuEditCut.onClick = [this] { mnuEditCut_Click(); };
+    mnuEditDelete.onClick = [this] { mnuEditDelete_Click(); };
+    mnuEditPaste.onClick = [this] { mnuEditPaste_Click(); };
     mnuDrawTool.onClick = [this](int index) { mnuDrawTool_Click(index); };
     mnuDrawFill.onClick = [this] { mnuDrawFill_Click(); };
     mnuOptionColor.onClick = [this] { mnuOptionColor_Click(); };
@@ -46,6 +68,15 @@ FrmImgEdit::FrmImgEdit()
     };
     picCanvas.onMouseUp = [this](int b, int s, double x, double y) {
         picCanvas_MouseUp(b, s, x, y);
+    };
+    picCanvas.onDragDrop = [this](tk::Control& source, double x, double y) {
+        picCanvas_DragDrop(source, x, y);
+    };
+    picClip.onMouseDown = [this](int b, int s, double x, double y) {
+        picClip_MouseDown(b, s, x, y);
+    };
+    picClip.onDragDrop = [this](tk::Control& source, double x, double y) {
+        picClip_DragDrop(source, x, y);
     };
 }
 
@@ -119,8 +150,110 @@ void FrmImgEdit::vsbCanvas_Change()
     picCanvas.setTop(-vsbCanvas.Value());
 }
 
+// A Yes whose save does not happen (it fails, its dialog is cancelled, its
+// overwrite question gets No) stops New and Exit: the picture stays.
+void FrmImgEdit::mnuFileNew_Click()
+{
+    if (mblnModified) {
+        const int answer =
+            tk::MsgBox(QStringLiteral("画像の内容が変更されています。保存しますか？"),
+                       tk::Buttons::YesNoCancel, tk::Icon::None, QStringLiteral("新規作成"));
+        if (answer == tk::ResultCancel)
+            return;
+        if (answer == tk::ResultYes && !mnuFileSave_Click())
+            return;
+    }
+    ShowDialogCentered(*this, tk::Form::get<FrmNew>());
+    if (!gblnNewFlg)
+        return;
+    picCanvas.setPicture(QImage());
+    picCanvas.Move(picCanvas.Left(), picCanvas.Top(), gintCanvasWidth, gintCanvasHeight);
+    Form_Resize();
+    mblnModified = false;
+    mstrFileName.clear();
+    setCaption(QStringLiteral("Imgae Editor Version2"));
+}
+
+// The dialog starts with the name last chosen in either dialog; a
+// cancelled one gives no name.
+void FrmImgEdit::mnuFileOpen_Click()
+{
+    cdlDialog.setFilter(openFilter);
+    cdlDialog.ShowOpen();
+    const QString path = cdlDialog.FileName();
+    if (!path.isEmpty())
+        OpenPicture(path);
+}
+
+bool FrmImgEdit::OpenPicture(const QString& path)
+{
+    const tk::LoadedPicture picture =
+        tk::LoadPicture(path, {}, tk::toQColor(picCanvas.BackColor()));
+    if (picture.image.isNull()) {
+        tk::MsgBox(picture.error, tk::Buttons::OK, tk::Icon::Exclamation,
+                   QStringLiteral("読込み中のエラー"));
+        return false;
+    }
+    picCanvas.setPicture(picture.image);
+    Form_Resize();
+    mblnModified = false;
+    mstrFileName = path;
+    setCaption(captionOf(mstrFileName));
+    return true;
+}
+
+bool FrmImgEdit::mnuFileSaveAs_Click()
+{
+    cdlDialog.setFileName(QString());
+    cdlDialog.setFilter(saveFilter);
+    cdlDialog.ShowSave();
+    const QString path = cdlDialog.FileName();
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path) &&
+        tk::MsgBox(QStringLiteral("「") + path + QStringLiteral("」に上書きしますか？"),
+                   tk::Buttons::YesNo, tk::Icon::None, QStringLiteral("保存")) == tk::ResultNo)
+        return false;
+    if (!WritePicture(path))
+        return false;
+    mblnModified = false;
+    mstrFileName = path;
+    setCaption(captionOf(mstrFileName));
+    return true;
+}
+
+bool FrmImgEdit::mnuFileSave_Click()
+{
+    if (mstrFileName.isEmpty())
+        return mnuFileSaveAs_Click();
+    if (!WritePicture(mstrFileName))
+        return false;
+    mblnModified = false;
+    return true;
+}
+
+// The canvas's image as a bitmap file; a failure shows the write error box
+// and leaves the old file as it was.
+bool FrmImgEdit::WritePicture(const QString& path)
+{
+    const QString error = tk::SavePictureBmp(picCanvas.Image(), path);
+    if (error.isEmpty())
+        return true;
+    tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, QStringLiteral("書込み中のエラー"));
+    return false;
+}
+
 void FrmImgEdit::mnuFileExit_Click()
 {
+    if (mblnModified) {
+        const int answer =
+            tk::MsgBox(QStringLiteral("画像の内容が変更されています。終了する前に保存しますか？"),
+                       tk::Buttons::YesNoCancel, tk::Icon::None, QStringLiteral("終了"));
+        if (answer == tk::ResultCancel)
+            return;
+        if (answer == tk::ResultYes && !mnuFileSave_Click())
+            return;
+    }
     Unload();
 }
 
@@ -371,8 +504,23 @@ void FrmImgEdit::SelectTool(float x, float y, Phase phase)
             msngY[1] = height - 1;
         rubberBand();
     }
-    if (phase == Phase::Release && mblnMoved)
-        rubberBand();
+    if (phase == Phase::Release) {
+        if (mblnMoved)
+            rubberBand();
+        // Both end pixels belong to the selection, counted in whole pixels:
+        // an end kept on the canvas lies inside its last pixel, one twip
+        // short of the edge, and must not make the selection a pixel wider.
+        const auto pixels = [](int32_t from, int32_t to) { return std::abs(to - from) + 1; };
+        mintClipWidth =
+            pixels(TwipToPixelX(wholeTwips(msngX[0])), TwipToPixelX(wholeTwips(msngX[1]))) *
+            tk::twipsPerPixelX();
+        mintClipHeight =
+            pixels(TwipToPixelY(wholeTwips(msngY[0])), TwipToPixelY(wholeTwips(msngY[1]))) *
+            tk::twipsPerPixelY();
+        mintClipLeft = wholeTwips(msngX[0] <= msngX[1] ? msngX[0] : msngX[1]);
+        mintClipTop = wholeTwips(msngY[0] <= msngY[1] ? msngY[0] : msngY[1]);
+        MakeClip();
+    }
 }
 
 void FrmImgEdit::PourColor(float x, float y)
@@ -390,6 +538,25 @@ void FrmImgEdit::PourColor(float x, float y)
     picCanvas.setFillStyle(tk::FillStyle::Transparent);
 }
 
+void FrmImgEdit::MakeClip()
+{
+    picClip.Move(mintClipLeft, mintClipTop, mintClipWidth, mintClipHeight);
+    picClip.Cls();
+    picClip.PaintPicture(picCanvas.Image(), 0, 0, mintClipWidth, mintClipHeight, mintClipLeft,
+                         mintClipTop);
+    DrawClipFrame();
+    picClip.setVisible(true);
+    mblnClipShown = true;
+}
+
+// The frame is drawn with the XOR pen: a second call takes it off again.
+void FrmImgEdit::DrawClipFrame()
+{
+    picClip.setDrawMode(tk::DrawMode::XorPen);
+    picClip.Box(0, 0, picClip.Width() - tk::twipsPerPixelX(),
+                picClip.Height() - tk::twipsPerPixelY(), tk::White);
+}
+
 void FrmImgEdit::HideClip()
 {
     if (!mblnClipShown)
@@ -398,6 +565,106 @@ void FrmImgEdit::HideClip()
     mblnClipShown = false;
     mblnClipDrag = false;
     picCanvas.SetFocus();
+}
+
+void FrmImgEdit::MergeClip()
+{
+    DrawClipFrame();
+    picCanvas.PaintPicture(picClip.Image(), picClip.Left(), picClip.Top(), picClip.Width(),
+                           picClip.Height());
+    mblnModified = true;
+}
+
+// Exactly the selection's pixels, whatever pen the canvas has.
+void FrmImgEdit::EraseArea(double left, double top, int32_t width, int32_t height)
+{
+    const int pen = picCanvas.DrawWidth();
+    const tk::FillStyle fillStyle = picCanvas.FillStyle();
+    picCanvas.setDrawWidth(1);
+    picCanvas.setDrawMode(tk::DrawMode::CopyPen);
+    picCanvas.setFillStyle(tk::FillStyle::Solid);
+    picCanvas.setFillColor(picCanvas.BackColor());
+    picCanvas.Box(left, top, left + width - 1, top + height - 1, picCanvas.BackColor());
+    picCanvas.setFillStyle(fillStyle);
+    picCanvas.setDrawWidth(pen);
+}
+
+void FrmImgEdit::picClip_MouseDown(int button, int, double x, double y)
+{
+    if (button == tk::LeftButton) {
+        mblnClipDrag = true;
+        mintGrabX = wholeTwips(x);
+        mintGrabY = wholeTwips(y);
+        picClip.Drag();
+    }
+    if (button == tk::RightButton) {
+        MergeClip();
+        HideClip();
+    }
+}
+
+// The grabbed point lands under the pointer.
+void FrmImgEdit::picCanvas_DragDrop(tk::Control&, double x, double y)
+{
+    if (mblnClipDrag)
+        picClip.Move(x - mintGrabX, y - mintGrabY, picClip.Width(), picClip.Height());
+}
+
+void FrmImgEdit::picClip_DragDrop(tk::Control&, double x, double y)
+{
+    if (mblnClipDrag)
+        picClip.Move(picClip.Left() + x - mintGrabX, picClip.Top() + y - mintGrabY, picClip.Width(),
+                     picClip.Height());
+}
+
+void FrmImgEdit::mnuEditCopy_Click()
+{
+    if (!mblnClipShown)
+        return;
+    DrawClipFrame();
+    tk::Clipboard::Clear();
+    tk::Clipboard::SetPicture(picClip.Image());
+    DrawClipFrame();
+}
+
+// A copy, then a delete: the frame the copy puts back is on a hidden
+// selection, which is drawn afresh before it is shown again.
+void FrmImgEdit::mnuEditCut_Click()
+{
+    mnuEditCopy_Click();
+    mnuEditDelete_Click();
+}
+
+void FrmImgEdit::mnuEditDelete_Click()
+{
+    if (!mblnClipShown)
+        return;
+    HideClip();
+    EraseArea(picClip.Left(), picClip.Top(), wholeTwips(picClip.Width()),
+              wholeTwips(picClip.Height()));
+    mblnModified = true;
+}
+
+// Centred on the viewport's size, measured from the canvas's top-left
+// corner; into a floating selection at its place.
+void FrmImgEdit::mnuEditPaste_Click()
+{
+    if (!tk::Clipboard::HasPicture())
+        return;
+    const QImage picture = tk::Clipboard::GetPicture();
+    if (picture.isNull())
+        return;
+    picClip.setPicture(picture);
+    mintClipWidth = wholeTwips(picClip.Width());
+    mintClipHeight = wholeTwips(picClip.Height());
+    if (!mblnClipShown) {
+        mintClipLeft = (wholeTwips(picContainer.Width()) - mintClipWidth) / 2;
+        mintClipTop = (wholeTwips(picContainer.Height()) - mintClipHeight) / 2;
+        picClip.Move(mintClipLeft, mintClipTop, picClip.Width(), picClip.Height());
+        picClip.setVisible(true);
+        mblnClipShown = true;
+    }
+    DrawClipFrame();
 }
 
 void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)

@@ -20,6 +20,10 @@ public:
     static int32_t TwipToPixelX(int32_t twips);
     static int32_t TwipToPixelY(int32_t twips);
 
+    // Reads a picture file into the canvas as Open does once its dialog
+    // has closed; false, with the read error box shown, when it cannot.
+    bool OpenPicture(const QString& path);
+
     // Lays the window out; the toolkit calls it on every change of size or
     // state, and the file commands after the canvas changed size.
     void Form_Resize() override;
@@ -105,12 +109,13 @@ public:
     float msngY[2] = {0, 0};
     bool mblnClipShown = false;
     bool mblnClipDrag = false;
-    int16_t mintClipLeft = 0;
-    int16_t mintClipTop = 0;
-    int16_t mintClipWidth = 0;
-    int16_t mintClipHeight = 0;
-    int16_t mintGrabX = 0;
-    int16_t mintGrabY = 0;
+    // Twips; 32-bit, so that a selection reaches all over a large picture.
+    int32_t mintClipLeft = 0;
+    int32_t mintClipTop = 0;
+    int32_t mintClipWidth = 0;
+    int32_t mintClipHeight = 0;
+    int32_t mintGrabX = 0; // where the selection was grabbed, in its own twips
+    int32_t mintGrabY = 0;
     QString mstrFileName;
 
 private:
@@ -120,7 +125,16 @@ private:
     void Form_Load() override;
     void hsbCanvas_Change();
     void vsbCanvas_Change();
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    // Both return whether the picture was saved.
+    bool mnuFileSaveAs_Click();
+    bool mnuFileSave_Click();
     void mnuFileExit_Click();
+    void mnuEditCopy_Click();
+    void mnuEditCut_Click();
+    void mnuEditDelete_Click();
+    void mnuEditPaste_Click();
     void mnuDrawTool_Click(int index);
     void mnuDrawFill_Click();
     void mnuOptionColor_Click();
@@ -128,6 +142,9 @@ private:
     void picCanvas_MouseDown(int button, int shift, double x, double y);
     void picCanvas_MouseMove(int button, int shift, double x, double y);
     void picCanvas_MouseUp(int button, int shift, double x, double y);
+    void picCanvas_DragDrop(tk::Control& source, double x, double y);
+    void picClip_MouseDown(int button, int shift, double x, double y);
+    void picClip_DragDrop(tk::Control& source, double x, double y);
 
     void DrawLine(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode);
     void DrawBox(float x1, float y1, float x2, float y2, tk::Color color, tk::DrawMode drawMode,
@@ -141,7 +158,12 @@ private:
     void CircleTool(float x, float y, Phase phase);
     void SelectTool(float x, float y, Phase phase);
     void PourColor(float x, float y);
+    bool WritePicture(const QString& path);
+    void MakeClip();
+    void DrawClipFrame();
     void HideClip();
+    void MergeClip();
+    void EraseArea(double left, double top, int32_t width, int32_t height);
     void EndGesture();
 };
 

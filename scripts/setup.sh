@@ -9,7 +9,8 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libsndfile1-dev libpulse-dev pulseaudio pulseaudio-utils
   poppler-utils
-  xvfb xauth x11-utils xdotool imagemagick openbox
+  xvfb xauth x11-utils xdotool imagemagick openbox xclip
+  libuemf-dev
   clang libclang-rt-14-dev
   python3-pil
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2

@@ -10,9 +10,13 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANTEL_SANITIZE=ON 
 cmake --build build-test
 
 # Each parser of ours is fuzzed for a while with libFuzzer (built with clang),
-# from the seed files under fuzz/seeds/ where it has some.
+# from the seed files under fuzz/seeds/ where it has some, the metafile
+# reader also from the files its tests write.
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz
+mkdir -p build-fuzz/corpus/metafile_fuzz
+KANTEL_METAFILE_SEEDS=build-fuzz/corpus/metafile_fuzz ASAN_OPTIONS=detect_leaks=0 \
+  build-test/tests/platform/platform_tests --gtest_filter='Metafile.*' >/dev/null
 for fuzzer in build-fuzz/*_fuzz; do
   corpus=build-fuzz/corpus/$(basename "$fuzzer")
   mkdir -p "$corpus"

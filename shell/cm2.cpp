@@ -5,6 +5,7 @@
 #include "paint/frmimgedit.h"
 #include "toolkit/msgbox.h"
 #include "typing/typef.h"
+#include "viewer/view.h"
 
 Cm2::Cm2()
     : Form(Name, {.caption = "Command exe",
@@ -26,6 +27,8 @@ Cm2::Cm2()
 void Cm2::Command1_Click()
 {
     const QString word = Text1.Text();
+    if (word == u"viewer")
+        return OpenTool<View>();
     if (word == u"v-avezud")
         return OpenTool<Note>();
     if (word == u"paint tool")

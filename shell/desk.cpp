@@ -5,6 +5,7 @@
 #include "paint/frmimgedit.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
+#include "viewer/view.h"
 
 Desk::Desk()
     : Form(Name, {.caption = "Form1",
@@ -21,6 +22,7 @@ Desk::Desk()
     Command8.ZOrder();
     Command1.onClick = [this] { Command1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
@@ -59,6 +61,11 @@ void Desk::Command1_Click()
 void Desk::Command2_Click()
 {
     tk::Form::get<Note>().Show();
+}
+
+void Desk::Command4_Click()
+{
+    tk::Form::get<View>().Show();
 }
 
 void Desk::Command6_Click()

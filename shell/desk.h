@@ -31,6 +31,7 @@ private:
     void Form_MouseDown(int button, int shift, double x, double y) override;
     void Command1_Click();
     void Command2_Click();
+    void Command4_Click();
     void Command6_Click();
     void Command7_Click();
     void Command8_Click();

@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "dragoutline.h"
 #include "units.h"
 
 #include <QMouseEvent>
@@ -52,6 +53,7 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 
 Control::Control(QWidget* widget, const Design& design)
     : widget_(widget)
+    , scaleMode_(design.scaleMode)
     , left_(design.left)
     , top_(design.top)
     , width_(design.width)
@@ -60,8 +62,7 @@ Control::Control(QWidget* widget, const Design& design)
     , enabled_(design.enabled)
 {
     widget_->setProperty("tkControl", QVariant::fromValue(static_cast<void*>(this)));
-    widget_->setGeometry(twipsToPixelsX(left_), twipsToPixelsY(top_), twipsToPixelsX(width_),
-                         twipsToPixelsY(height_));
+    widget_->setGeometry(toPixelsX(left_), toPixelsY(top_), toPixelsX(width_), toPixelsY(height_));
     widget_->setEnabled(enabled_);
     widget_->setVisible(visible_);
 }
@@ -95,8 +96,7 @@ void Control::Move(double left, double top, double width, double height)
     top_ = top;
     width_ = width;
     height_ = height;
-    const QRect rect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                     twipsToPixelsY(height));
+    const QRect rect(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
     if (rect != widget_->geometry())
         widget_->setGeometry(rect);
 }
@@ -122,14 +122,19 @@ void Control::ZOrder()
     widget_->raise();
 }
 
-double Control::scaleX() const
+void Control::Refresh()
 {
-    return twipsPerPixelX();
+    widget_->repaint();
 }
 
-double Control::scaleY() const
+int Control::toPixelsX(double units) const
 {
-    return twipsPerPixelY();
+    return static_cast<int>(roundHalfEven(units / unitsPerPixelX()));
+}
+
+int Control::toPixelsY(double units) const
+{
+    return static_cast<int>(roundHalfEven(units / unitsPerPixelY()));
 }
 
 bool Control::handleMouse(QEvent* event)
@@ -138,10 +143,15 @@ bool Control::handleMouse(QEvent* event)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
+    if (drag_)
+        return handleDrag(event);
+    // Qt passes a disabled widget's mouse events on to its parent.
+    if (!widget_->isEnabled())
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF pos = mouse->position();
-    const double x = pos.x() * scaleX();
-    const double y = pos.y() * scaleY();
+    const double x = pos.x() * unitsPerPixelX();
+    const double y = pos.y() * unitsPerPixelY();
     const int shift = shiftCode(mouse->modifiers());
     mouse->accept();
     switch (type) {
@@ -149,6 +159,7 @@ bool Control::handleMouse(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
             pressed_ = true;
+        pressScene_ = mouse->scenePosition();
         if (onMouseDown)
             onMouseDown(buttonCode(mouse->button()), shift, x, y);
         break;
@@ -171,6 +182,49 @@ bool Control::handleMouse(QEvent* event)
         break;
     }
     return true;
+}
+
+void Control::Drag()
+{
+    QWidget* window = widget_->window();
+    const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
+    grab_ = pressScene_ - QPointF(origin);
+    drag_ = std::make_unique<DragOutline>(window, QRect(origin, widget_->size()));
+}
+
+// While dragging, the moves carry the outline and the left button's
+// release drops it; nothing else reaches the handlers.
+bool Control::handleDrag(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    mouse->accept();
+    const QPointF at = mouse->scenePosition();
+    if (event->type() == QEvent::MouseMove)
+        drag_->moveTo((at - grab_).toPoint());
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        drag_.reset();
+        pressed_ = false;
+        drop(at);
+    }
+    return true;
+}
+
+// DragDrop goes to the control under the pointer, whether it has a handler
+// or not; outside every control nothing gets it.
+void Control::drop(QPointF at)
+{
+    QWidget* window = widget_->window();
+    for (QWidget* w = window->childAt(at.toPoint()); w && w != window; w = w->parentWidget()) {
+        auto* target = static_cast<Control*>(w->property("tkControl").value<void*>());
+        if (!target)
+            continue;
+        if (target->onDragDrop) {
+            const QPointF local = w->mapFrom(window, at) - QPointF(target->innerOrigin());
+            target->onDragDrop(*this, local.x() * target->unitsPerPixelX(),
+                               local.y() * target->unitsPerPixelY());
+        }
+        return;
+    }
 }
 
 } // namespace tk

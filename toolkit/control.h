@@ -2,15 +2,21 @@
 
 #include "colors.h"
 #include "fonts.h"
+#include "units.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QEvent;
 
 namespace tk {
+
+class Control;
+class DragOutline;
 
 enum class Align { Left, Right, Center };
 
@@ -33,6 +39,9 @@ struct Design {
     QString picture;            // resource path of the picture, if any
     bool defaultButton = false; // Enter anywhere in the window presses it
     bool cancelButton = false;  // Esc anywhere in the window presses it
+    // The unit of the place and size above, which is the container's, and
+    // of the positions that the mouse handlers receive.
+    tk::ScaleMode scaleMode = tk::ScaleMode::Twip;
 };
 
 // Mouse buttons and shift state as the handlers receive them.
@@ -49,10 +58,15 @@ int shiftCode(Qt::KeyboardModifiers modifiers);
 enum class MousePointer { Default = 0, SizeAll = 15, Custom = 99 };
 
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+// A drop: the control that was dragged, and the point in the receiving
+// control's own coordinates.
+using DragDropHandler = std::function<void(Control& source, double x, double y)>;
 
-// The part of a control that the program sees: its place and size in twips
-// and its own Visible and Enabled, which stay what the program set whatever
-// Qt makes of them (the children of a hidden window are still "visible").
+// The part of a control that the program sees: its place and size in its
+// scale's units and its own Visible and Enabled, which stay what the
+// program set whatever Qt makes of them (the children of a hidden window
+// are still "visible"). A disabled control takes no mouse input: its
+// container gets it.
 class Control {
 public:
     virtual ~Control();
@@ -78,14 +92,24 @@ public:
 
     // Brings the control in front of its siblings.
     void ZOrder();
+    // Repaints the control at once.
+    void Refresh();
 
     tk::MousePointer MousePointer() const { return mousePointer_; }
     void setMousePointer(tk::MousePointer pointer);
+
+    // Starts dragging the control, from the left press under way on it: an
+    // outline of its size follows the pointer, keeping the point where it
+    // was grabbed under it, and at the release the control under the
+    // pointer gets DragDrop. The dragged control sees no move and no
+    // release meanwhile.
+    void Drag();
 
     std::function<void()> onClick;
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
     MouseHandler onMouseUp;
+    DragDropHandler onDragDrop;
 
     // Called by the inner widget for each of its mouse events; true when
     // the event was the control's.
@@ -93,12 +117,18 @@ public:
 
 protected:
     Control(QWidget* widget, const Design& design);
-    // Twips per unit of the coordinates passed to the mouse handlers.
-    virtual double scaleX() const;
-    virtual double scaleY() const;
+    // How many of the control's units make one pixel, and conversions to
+    // whole pixels (rounded half to even).
+    double unitsPerPixelX() const { return tk::unitsPerPixelX(scaleMode_); }
+    double unitsPerPixelY() const { return tk::unitsPerPixelY(scaleMode_); }
+    int toPixelsX(double units) const;
+    int toPixelsY(double units) const;
+    // Where the control's own coordinates start in its widget, in pixels.
+    virtual QPoint innerOrigin() const { return {}; }
 
     // Guarded: a container control may take its children with it.
     QPointer<QWidget> widget_;
+    tk::ScaleMode scaleMode_;
     double left_;
     double top_;
     double width_;
@@ -107,6 +137,14 @@ protected:
     bool enabled_;
     bool pressed_ = false;
     tk::MousePointer mousePointer_ = tk::MousePointer::Default;
+
+private:
+    bool handleDrag(QEvent* event);
+    void drop(QPointF scenePosition);
+
+    std::unique_ptr<DragOutline> drag_;
+    QPointF pressScene_; // the last press, in the window's pixels
+    QPointF grab_;       // where the outline hangs from the pointer
 };
 
 } // namespace tk

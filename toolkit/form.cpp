@@ -326,12 +326,19 @@ void Form::Move(double left, double top, double width, double height)
 
 double Form::ScaleWidth() const
 {
-    return pixelsToTwipsX(width());
+    return width() * unitsPerPixelX(design_.scaleMode);
 }
 
 double Form::ScaleHeight() const
 {
-    return pixelsToTwipsY(height());
+    return height() * unitsPerPixelY(design_.scaleMode);
+}
+
+void Form::setBackColor(Color color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, toQColor(color));
+    setPalette(p);
 }
 
 tk::WindowState Form::WindowState() const
@@ -346,14 +353,27 @@ tk::WindowState Form::WindowState() const
 
 void Form::setWindowState(tk::WindowState state)
 {
+    const bool fixed =
+        design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
     switch (state) {
     case WindowState::Normal:
         QWidget::setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        if (fixed && fixedSize_.isValid()) {
+            setFixedSize(fixedSize_);
+            fixedSize_ = QSize();
+        }
         break;
     case WindowState::Minimized:
         QWidget::setWindowState(windowState() | Qt::WindowMinimized);
         break;
     case WindowState::Maximized:
+        // A window manager does not maximize a window whose smallest and
+        // largest sizes are the same.
+        if (fixed && !fixedSize_.isValid()) {
+            fixedSize_ = size();
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
         QWidget::setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         break;
     }
@@ -414,8 +434,9 @@ void Form::mousePressEvent(QMouseEvent* event)
     const int button = buttonCode(event->button());
     if (button == 0)
         return;
-    Form_MouseDown(button, shiftCode(event->modifiers()), pixelsToTwipsX(event->position().x()),
-                   pixelsToTwipsY(event->position().y()));
+    Form_MouseDown(button, shiftCode(event->modifiers()),
+                   event->position().x() * unitsPerPixelX(design_.scaleMode),
+                   event->position().y() * unitsPerPixelY(design_.scaleMode));
 }
 
 void Form::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colors.h"
+#include "units.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,8 @@ struct FormDesign {
     WindowState windowState = WindowState::Normal;
     QString icon;              // resource path
     bool systemPlaces = false; // the system chooses where it opens
+    // The unit of the inner area's size and of the positions inside it.
+    tk::ScaleMode scaleMode = tk::ScaleMode::Twip;
 };
 
 // A window of the program. Each exists once, under its own name: get()
@@ -64,6 +67,8 @@ public:
     // Runs the Unload handler, which may cancel; false when it did.
     bool Unload();
     bool isModalShown() const { return modalLoop_ != nullptr; }
+    // True once the window is unloaded, while it is still on its way out.
+    bool isUnloaded() const { return disposed_; }
 
     // Closes every window at once and stops the program: no Unload
     // handler runs and nothing is asked or saved.
@@ -83,11 +88,16 @@ public:
     void Move(double left, double top, double width, double height);
     void setWidth(double twips) { Move(Left(), Top(), twips, Height()); }
     void setHeight(double twips) { Move(Left(), Top(), Width(), twips); }
-    // Size of the client area, in twips.
+    // Size of the client area, in the window's scale.
     double ScaleWidth() const;
     double ScaleHeight() const;
+    tk::ScaleMode ScaleMode() const { return design_.scaleMode; }
+
+    void setBackColor(Color color);
 
     tk::WindowState WindowState() const;
+    // A window with a fixed border can be maximized too; back in the
+    // normal state it has its fixed size again.
     void setWindowState(tk::WindowState state);
 
 protected:
@@ -119,6 +129,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     bool disposed_ = false;
     bool keyPreview_ = false;
+    QSize fixedSize_; // a fixed-border window's size, while it is maximized
 };
 
 // Starts the toolkit for the program: fonts, input blocking for modal

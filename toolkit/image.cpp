@@ -1,14 +1,26 @@
 #include "image.h"
 
-#include "units.h"
-
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 namespace tk {
 
+namespace {
+
+// Formats that the painter puts on the screen as they are; others are
+// converted, a visible part at a time.
+bool drawnAsItIs(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
 class Image::View : public QWidget {
 public:
+    // The image is not built yet: nothing here may send an event, which
+    // would reach the image too early.
     View(QWidget* parent, Image& image)
         : QWidget(parent)
         , image_(image)
@@ -23,12 +35,25 @@ protected:
         return QWidget::event(event);
     }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
-        if (image_.picture_.isNull())
+        const QImage& picture = image_.picture_;
+        if (picture.isNull())
             return;
         QPainter painter(this);
-        painter.drawPixmap(0, 0, image_.picture_);
+        // The region holds only what is exposed on the screen.
+        for (const QRect& rect : event->region()) {
+            const QRect part = rect & picture.rect();
+            if (part.isEmpty())
+                continue;
+            if (drawnAsItIs(picture.format()))
+                painter.drawImage(part.topLeft(), picture, part);
+            else
+                painter.drawImage(part.topLeft(), picture.copy(part).convertToFormat(
+                                                      picture.hasAlphaChannel()
+                                                          ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32));
+        }
     }
 
 private:
@@ -38,17 +63,24 @@ private:
 Image::Image(QWidget* parent, const Design& design)
     : Control(new View(parent, *this), design)
 {
+    // Every move reaches the handlers, as on the classic toolkit.
+    widget_->setMouseTracking(true);
     if (!design.picture.isEmpty())
         setPicture(loadResourcePicture(design.picture));
 }
 
-void Image::setPicture(const QPixmap& picture)
+void Image::setPicture(const QImage& picture)
 {
     if (picture.cacheKey() == picture_.cacheKey())
         return;
     picture_ = picture;
+    // An opaque picture hides what lies under it, so that Qt moves it on
+    // the screen by scrolling what is shown instead of painting it anew.
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent,
+                          !picture_.isNull() && !picture_.hasAlphaChannel());
     if (!picture_.isNull())
-        Move(left_, top_, pixelsToTwipsX(picture_.width()), pixelsToTwipsY(picture_.height()));
+        Move(left_, top_, picture_.width() * unitsPerPixelX(),
+             picture_.height() * unitsPerPixelY());
     widget_->update();
 }
 

@@ -81,12 +81,12 @@ void MenuBar::layOut()
 
 double MenuBar::ScaleWidth() const
 {
-    return pixelsToTwipsX(area_->width());
+    return area_->width() * unitsPerPixelX(form_->ScaleMode());
 }
 
 double MenuBar::ScaleHeight() const
 {
-    return pixelsToTwipsY(area_->height());
+    return area_->height() * unitsPerPixelY(form_->ScaleMode());
 }
 
 namespace {

@@ -31,7 +31,7 @@ public:
 
     QWidget* area() const { return area_; }
     QMenuBar* bar() const { return bar_; }
-    // The size of the inner area, in twips.
+    // The size of the inner area, in the window's scale.
     double ScaleWidth() const;
     double ScaleHeight() const;
 

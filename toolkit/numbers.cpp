@@ -19,6 +19,32 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// The text without the blanks and tabs around it.
+QStringView withoutBlanks(QStringView text)
+{
+    auto isSpace = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && isSpace(text[first]))
+        ++first;
+    while (end > first && isSpace(text[end - 1]))
+        --end;
+    return text.mid(first, end - first);
+}
+
+// The characters that to_chars wrote, with the exponent written the
+// classic way: "1E+20", "1E-07".
+QString classicText(const char* first, const char* last)
+{
+    QString text = QString::fromLatin1(first, last - first);
+    if (const qsizetype e = text.indexOf(u'e'); e >= 0) {
+        text[e] = u'E';
+        if (text[e + 1] != u'-' && text[e + 1] != u'+')
+            text.insert(e + 1, u'+');
+    }
+    return text;
+}
+
 } // namespace
 
 double toNumber(QStringView text)
@@ -105,14 +131,61 @@ QString numberText(double value)
 
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    // Exponents are written the classic way: "1E+20", "1E-07".
-    if (const auto e = text.find('e'); e != std::string::npos) {
-        text[e] = 'E';
-        if (text[e + 1] != '-' && text[e + 1] != '+')
-            text.insert(e + 1, "+");
+    return classicText(buffer, result.ptr);
+}
+
+QString singleText(float value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return classicText(buffer, result.ptr);
+}
+
+std::optional<double> readNumber(QStringView text)
+{
+    const QStringView number = withoutBlanks(text);
+    auto digitsFrom = [&](qsizetype& at) {
+        const qsizetype start = at;
+        while (at < number.size() && isDigit(number[at]))
+            ++at;
+        return at - start;
+    };
+    qsizetype at = 0;
+    if (at < number.size() && (number[at] == u'+' || number[at] == u'-'))
+        ++at;
+    qsizetype digits = digitsFrom(at);
+    if (at < number.size() && number[at] == u'.') {
+        ++at;
+        digits += digitsFrom(at);
     }
-    return QString::fromLatin1(text);
+    if (digits == 0)
+        return std::nullopt;
+    if (at < number.size() && (number[at] == u'e' || number[at] == u'E')) {
+        ++at;
+        if (at < number.size() && (number[at] == u'+' || number[at] == u'-'))
+            ++at;
+        if (digitsFrom(at) == 0)
+            return std::nullopt;
+    }
+    if (at != number.size())
+        return std::nullopt;
+    // What is left is a plain decimal number, which the lenient reader
+    // converts exactly, with its handling of numbers too large for a double.
+    return toNumber(number);
+}
+
+std::optional<bool> readTruth(QStringView text)
+{
+    if (const auto number = readNumber(text))
+        return *number != 0;
+    const QStringView word = withoutBlanks(text);
+    if (word.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
 }
 
 double counterValue(QStringView text)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -181,22 +182,21 @@ PictureBox::PictureBox(QWidget* parent, const Design& design, const PictureDesig
 
 void PictureBox::Move(double left, double top, double width, double height)
 {
-    const double w = pixelsToTwipsX(std::max(0, twipsToPixelsX(width)));
-    const double h = pixelsToTwipsY(std::max(0, twipsToPixelsY(height)));
+    const double w = std::max(0, toPixelsX(width)) * unitsPerPixelX();
+    const double h = std::max(0, toPixelsY(height)) * unitsPerPixelY();
     Control::Move(left, top, w, h);
     const int b = border();
-    resizeImage(
-        QSize(std::max(0, twipsToPixelsX(w) - 2 * b), std::max(0, twipsToPixelsY(h) - 2 * b)));
+    resizeImage(QSize(std::max(0, toPixelsX(w) - 2 * b), std::max(0, toPixelsY(h) - 2 * b)));
 }
 
 double PictureBox::ScaleWidth() const
 {
-    return pixelsToTwipsX(image_.width());
+    return image_.width() * unitsPerPixelX();
 }
 
 double PictureBox::ScaleHeight() const
 {
-    return pixelsToTwipsY(image_.height());
+    return image_.height() * unitsPerPixelY();
 }
 
 void PictureBox::resizeImage(QSize size)
@@ -217,11 +217,23 @@ void PictureBox::resizeImage(QSize size)
 
 void PictureBox::setPicture(const QImage& picture)
 {
-    picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.hasAlphaChannel()) {
+        picture_ = QImage(picture.size(), QImage::Format_RGB32);
+        if (!picture_.isNull()) {
+            picture_.fill(toQColor(backColor_));
+            QPainter painter(&picture_);
+            painter.drawImage(0, 0, picture);
+        }
+    } else {
+        picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    }
     if (autoSize_ && !picture_.isNull()) {
+        // The image starts afresh from the picture, so what it held need
+        // not be carried over to the new size.
+        image_ = picture_;
         const int b = border();
-        Move(left_, top_, pixelsToTwipsX(picture_.width() + 2 * b),
-             pixelsToTwipsY(picture_.height() + 2 * b));
+        Move(left_, top_, (picture_.width() + 2 * b) * unitsPerPixelX(),
+             (picture_.height() + 2 * b) * unitsPerPixelY());
     }
     Cls();
 }
@@ -237,14 +249,14 @@ void PictureBox::setDrawWidth(int pixels)
     drawWidth_ = std::max(1, pixels);
 }
 
-int PictureBox::pixelX(double twips) const
+int PictureBox::pixelX(double units) const
 {
-    return static_cast<int>(std::clamp(std::floor(twips / twipsPerPixelX()), -farAway, farAway));
+    return static_cast<int>(std::clamp(std::floor(units / unitsPerPixelX()), -farAway, farAway));
 }
 
-int PictureBox::pixelY(double twips) const
+int PictureBox::pixelY(double units) const
 {
-    return static_cast<int>(std::clamp(std::floor(twips / twipsPerPixelY()), -farAway, farAway));
+    return static_cast<int>(std::clamp(std::floor(units / unitsPerPixelY()), -farAway, farAway));
 }
 
 // Where the pen goes for a point: the middle of its pixel for odd widths,
@@ -521,7 +533,7 @@ void PictureBox::Circle(double x, double y, double radius, Color color)
 {
     Q_ASSERT(autoRedraw_);
     const QPointF centre = penPoint(x, y);
-    const double r = std::min(std::abs(radius) / twipsPerPixelX(), farAway);
+    const double r = std::min(std::abs(radius) / unitsPerPixelX(), farAway);
     const double half = drawWidth_ / 2.0;
     const double outer = r + half;
     const double inner = std::max(0.0, r - half);
@@ -592,6 +604,13 @@ void PictureBox::PSet(double x, double y, Color color)
 
 void PictureBox::Cls()
 {
+    // A picture that covers the image is the image, shared until the first
+    // drawing copies it.
+    if (picture_.size() == image_.size() && !picture_.isNull()) {
+        image_ = picture_;
+        widget_->update();
+        return;
+    }
     image_.fill(toQColor(backColor_));
     if (!picture_.isNull()) {
         QPainter painter(&image_);
@@ -599,6 +618,39 @@ void PictureBox::Cls()
         painter.drawImage(0, 0, picture_);
     }
     widget_->update();
+}
+
+void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, double width,
+                              double height, double x2, double y2)
+{
+    Q_ASSERT(autoRedraw_);
+    const QSize size(twipsToPixelsX(width), twipsToPixelsY(height));
+    const QRect source(QPoint(pixelX(x2), pixelY(y2)), size);
+    const QRect target(QPoint(pixelX(x1), pixelY(y1)), size);
+    if (target.isEmpty() || picture.isNull())
+        return;
+    // The rows are copied as they are. The picture is read through its
+    // reference: a copy would share the image's pixels and make
+    // writing to them copy the whole image first.
+    QImage converted;
+    const QImage* from = &picture;
+    if (picture.format() != QImage::Format_RGB32) {
+        converted = picture.convertToFormat(QImage::Format_RGB32);
+        from = &converted;
+    }
+    const QPoint shift = source.topLeft() - target.topLeft();
+    const QRect copy = target & image_.rect() & (source & from->rect()).translated(-shift);
+    if (copy.isEmpty())
+        return;
+    const auto bytes = static_cast<size_t>(copy.width()) * sizeof(QRgb);
+    for (int y = copy.top(); y <= copy.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(from->constScanLine(y + shift.y())) +
+                         copy.left() + shift.x();
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + copy.left();
+        // The picture may be this very image.
+        std::memmove(out, in, bytes);
+    }
+    showChanged(copy);
 }
 
 Color PictureBox::Point(double x, double y) const

@@ -19,8 +19,9 @@ struct PictureDesign {
 
 // A picture box: a container for other controls, a picture, and with
 // AutoRedraw a persistent image that the drawing methods write into and
-// the screen shows. Coordinates are twips from the top-left corner of its
-// inner area (inside the border); its size is always whole pixels.
+// the screen shows. Coordinates are in its scale's units (twips, or pixels)
+// from the top-left corner of its inner area (inside the border); its size
+// is always whole pixels.
 class PictureBox : public Control {
 public:
     PictureBox(QWidget* parent, const Design& design, const PictureDesign& picture = {});
@@ -36,7 +37,8 @@ public:
 
     const QImage& Picture() const { return picture_; }
     // With AutoSize the box takes the picture's size; the image starts
-    // afresh from the background and the picture.
+    // afresh from the background and the picture. Transparent pixels of the
+    // picture take the background colour.
     void setPicture(const QImage& picture);
     // The persistent image: what the box shows, in pixels.
     const QImage& Image() const { return image_; }
@@ -66,6 +68,11 @@ public:
     void PSet(double x, double y, Color color);
     // Clears the image to the background colour and the picture.
     void Cls();
+    // Copies the rectangle of a picture at (x2, y2), width x height, into
+    // the image at (x1, y1): a plain copy of the pixels. Twips, the
+    // picture's at the same twips per pixel; clipped at both images' edges.
+    void PaintPicture(const QImage& picture, double x1, double y1, double width, double height,
+                      double x2 = 0, double y2 = 0);
     // The colour of the pixel under a point, or NoPoint outside the image.
     static constexpr Color NoPoint = 0xFFFFFFFFu;
     Color Point(double x, double y) const;
@@ -77,13 +84,16 @@ public:
 
     void SetFocus();
 
+protected:
+    QPoint innerOrigin() const override { return {border(), border()}; }
+
 private:
     class View;
     friend class View;
 
     int border() const { return border_ ? 2 : 0; }
-    int pixelX(double twips) const;
-    int pixelY(double twips) const;
+    int pixelX(double units) const;
+    int pixelY(double units) const;
     QPointF penPoint(double x, double y) const;
     void resizeImage(QSize size);
 

@@ -2,10 +2,12 @@
 
 #include "timer.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <chrono>
+#include <optional>
 #include <random>
 
 namespace tk {
@@ -16,6 +18,12 @@ std::mt19937_64& generator()
 {
     static std::mt19937_64 engine;
     return engine;
+}
+
+std::optional<QString>& commandLineOverride()
+{
+    static std::optional<QString> text;
+    return text;
 }
 
 // On the virtual clock the time of day moves with it, from the moment it
@@ -55,6 +63,23 @@ double rnd()
 {
     // 53 random bits give every double in [0, 1) on the grid 2^-53.
     return static_cast<double>(generator()() >> 11) * 0x1.0p-53;
+}
+
+QString commandLine()
+{
+    if (commandLineOverride())
+        return *commandLineOverride();
+    return QCoreApplication::arguments().mid(1).join(u' ');
+}
+
+void setCommandLine(const QString& text)
+{
+    commandLineOverride() = text;
+}
+
+void doEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace tk

@@ -15,4 +15,14 @@ void randomize();
 void randomize(unsigned long long seed);
 double rnd();
 
+// The program's command line: the arguments that Qt leaves after the
+// program's name, joined by single spaces. Tests may put another text in
+// its place.
+QString commandLine();
+void setCommandLine(const QString& text);
+
+// Lets the window events that are waiting run, then returns (a yield):
+// handlers of any window may run inside it.
+void doEvents();
+
 } // namespace tk

@@ -83,4 +83,26 @@ double pixelsToTwipsY(double pixels)
     return pixels * twipsPerPixelY();
 }
 
+double unitsPerPixelX(ScaleMode mode)
+{
+    return mode == ScaleMode::Pixel ? 1 : twipsPerPixelX();
+}
+
+double unitsPerPixelY(ScaleMode mode)
+{
+    return mode == ScaleMode::Pixel ? 1 : twipsPerPixelY();
+}
+
+double screenWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return pixelsToTwipsX(screen ? screen->geometry().width() : 0);
+}
+
+double screenHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return pixelsToTwipsY(screen ? screen->geometry().height() : 0);
+}
+
 } // namespace tk

@@ -25,4 +25,16 @@ int twipsToPixelsY(double twips);
 double pixelsToTwipsX(double pixels);
 double pixelsToTwipsY(double pixels);
 
+// The unit that a window or container measures its contents in: twips, or
+// pixels (ScaleMode 3).
+enum class ScaleMode { Twip = 1, Pixel = 3 };
+
+// How many of a scale's units make one pixel.
+double unitsPerPixelX(ScaleMode mode);
+double unitsPerPixelY(ScaleMode mode);
+
+// The primary screen's full width and height, in twips.
+double screenWidth();
+double screenHeight();
+
 } // namespace tk

@@ -5,70 +5,38 @@
 // with a preview and pens of 1 and 8 pixels (the selection's band is always
 // 1), with the pixels repainted per move beside the canvas's.
 
+#include "bench/windowbench.h"
+#include "canvas.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/form.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Adds up the area that the canvas repaints.
-class RepaintCounter : public QObject {
-public:
-    long long pixels = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                pixels += static_cast<long long>(r.width()) * r.height();
-        }
-        return false;
-    }
-};
-
-void send(QWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, at, at, canvas->mapToGlobal(at),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(canvas, &event);
-}
-
 void RubberBandMove(benchmark::State& state)
 {
     const int tool = static_cast<int>(state.range(0));
-    FrmImgEdit& window = tk::Form::get<FrmImgEdit>();
-    window.gintCurPen = static_cast<int16_t>(state.range(1));
-    window.Show(tk::Modality::Modeless);
-    QImage picture(2000, 2000, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    window.picCanvas.setPicture(picture);
-    window.resize(2100, 2100);
-    window.Form_Resize();
-    window.mnuDrawTool[tool].action()->trigger();
-    QApplication::processEvents();
+    tk::Form::get<FrmImgEdit>().gintCurPen = static_cast<int16_t>(state.range(1));
+    FrmImgEdit& window = largeCanvas(tool);
 
     QWidget* canvas = window.picCanvas.widget();
-    RepaintCounter counter;
+    bench::RepaintCounter counter;
     canvas->installEventFilter(&counter);
     const QPoint anchor = tool == 3 ? QPoint(1000, 1000) : QPoint(50, 50);
     const QPoint ends[2] = {QPoint(1950, 1900), QPoint(1900, 1950)};
-    send(canvas, QEvent::MouseButtonPress, anchor, Qt::LeftButton);
-    send(canvas, QEvent::MouseMove, ends[1], Qt::LeftButton);
+    bench::sendMouse(canvas, QEvent::MouseButtonPress, anchor, Qt::LeftButton);
+    bench::sendMouse(canvas, QEvent::MouseMove, ends[1], Qt::LeftButton);
     QApplication::processEvents();
     counter.pixels = 0;
     long long moves = 0;
     for (auto _ : state) {
-        send(canvas, QEvent::MouseMove, ends[moves % 2], Qt::LeftButton);
+        bench::sendMouse(canvas, QEvent::MouseMove, ends[moves % 2], Qt::LeftButton);
         QApplication::processEvents();
         ++moves;
     }
-    send(canvas, QEvent::MouseButtonRelease, ends[(moves + 1) % 2], Qt::NoButton);
+    bench::sendMouse(canvas, QEvent::MouseButtonRelease, ends[(moves + 1) % 2], Qt::NoButton);
     QApplication::processEvents();
     canvas->removeEventFilter(&counter);
     state.counters["repainted px/move"] = static_cast<double>(counter.pixels) / moves;

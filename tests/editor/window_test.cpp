@@ -1,5 +1,5 @@
 #include "editor.h"
-#include "shell/desk.h"
+#include "tests/shell/launcher.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -14,12 +14,7 @@ class Window : public EditorTest {};
 
 TEST_F(Window, TheDesksButtonOpensItModalAndEndUnloadsIt)
 {
-    act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-    Desk* desk = form<Desk>();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    advance(10);
+    Desk* desk = launcher::showTools();
     ASSERT_TRUE(seen(&desk->Command2));
     click(&desk->Command2);
 

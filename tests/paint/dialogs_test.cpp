@@ -219,17 +219,13 @@ TEST_F(Dialogs, TheSizesAreReadAsNumbersAndKeptWithinBounds)
 // whatever the screen's twips per pixel (this too runs at 15 and at 20).
 TEST_F(Dialogs, TheCanvasMadeFromTheDialogHasTheSizeTyped)
 {
-    showSizeDialog();
+    clickMenu(f, {"ファイル(&F)", "新規作成(&N)"});
+    n = static_cast<FrmNew*>(loaded("frmNew"));
+    ASSERT_TRUE(n && onScreen(n));
     enter(n->txtWidth, "2000");
     enter(n->txtHeight, "1700");
     click(&n->cmdOk);
     ASSERT_TRUE(read(&FrmImgEdit::gblnNewFlg));
-    // As New sizes the canvas from the answer and lays the window out.
-    act([w = f] {
-        w->picCanvas.setWidth(w->gintCanvasWidth);
-        w->picCanvas.setHeight(w->gintCanvasHeight);
-        w->Form_Resize();
-    });
     EXPECT_EQ(image().size(), QSize(2000, 1700));
     const int twipsPerPixel = gui([] { return tk::twipsPerPixelX(); });
     EXPECT_EQ(gui([w = f] { return QSizeF(w->picCanvas.Width(), w->picCanvas.Height()); }),

@@ -1,13 +1,10 @@
 #include "paint.h"
-#include "shell/desk.h"
 #include "tests/driver/menukey.h"
 #include "tests/driver/wheel.h"
+#include "tests/shell/launcher.h"
 
 #include <QAction>
 #include <QMenuBar>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <functional>
 
 using namespace driver;
@@ -23,39 +20,6 @@ public:
         act([w = f, width, height] {
             w->windowHandle()->resize(width / 15, height / 15 + w->menuBar.bar()->height());
         });
-    }
-
-    QScrollBar* bar(tk::ScrollBar FrmImgEdit::*which) const
-    {
-        return gui([w = f, which] { return static_cast<QScrollBar*>((w->*which).widget()); });
-    }
-    // Where a part of a scroll bar lies, in its own pixels.
-    static QRect partOf(QScrollBar* bar, QStyle::SubControl part)
-    {
-        return gui([bar, part] {
-            QStyleOptionSlider option;
-            option.initFrom(bar);
-            option.subControls = QStyle::SC_All;
-            option.orientation = bar->orientation();
-            option.minimum = bar->minimum();
-            option.maximum = bar->maximum();
-            option.sliderPosition = bar->sliderPosition();
-            option.sliderValue = bar->value();
-            option.singleStep = bar->singleStep();
-            option.pageStep = bar->pageStep();
-            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-        });
-    }
-    // Drags the thumb by an offset and lets go there.
-    void dragThumb(QScrollBar* bar, QPoint by, const std::function<void()>& whileHeld = {})
-    {
-        const QPoint from = partOf(bar, QStyle::SC_ScrollBarSlider).center();
-        press(bar, Qt::LeftButton, from);
-        move(bar, from + by / 2);
-        move(bar, from + by);
-        if (whileHeld)
-            whileHeld();
-        release(bar, Qt::LeftButton, from + by);
     }
 
     struct Layout {
@@ -94,16 +58,7 @@ std::ostream& operator<<(std::ostream& out, const Window::Layout& l)
 
 TEST_F(Window, TheDesksPaintToolButtonOpensItModalAndExitClosesIt)
 {
-    act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
-    Desk* desk = form<Desk>();
-    click(&desk->Command8);
-    advance(10);
-    click(&desk->Command6);
-    advance(10);
-    ASSERT_TRUE(seen(&desk->Command1));
-    click(&desk->Command1);
-
-    f = static_cast<FrmImgEdit*>(loaded("frmImgEdit"));
+    Desk* desk = openFromDesk();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(onScreen(f));
     EXPECT_TRUE(gui([w = f] { return w->isModalShown(); }));
@@ -131,6 +86,8 @@ TEST_F(Window, ItOpensAfreshEachTime)
     toggleFill();
     drag(QPoint(10, 10), {QPoint(50, 50)}, QPoint(50, 50));
     clickMenu(f, {"ファイル(&F)", "終了(&X)"});
+    // The drawing is not kept.
+    answer(QMessageBox::No);
 
     open();
     EXPECT_EQ(read(&FrmImgEdit::mintTool), 0);

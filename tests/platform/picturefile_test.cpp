@@ -1,5 +1,6 @@
 #include "files.h"
 #include "tests/driver/driver.h"
+#include "tests/driver/fixtures.h"
 #include "tests/driver/mounts.h"
 #include "toolkit/platform/picturefile.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <sys/stat.h>
@@ -19,113 +19,15 @@ using tk::SavePictureBmp;
 
 namespace {
 
-// Runs a program to its end; its output, or a failure naming it.
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
-    }
-    return process.readAllStandardOutput();
-}
-
-void convert(const QStringList& arguments)
-{
-    run("convert", arguments);
-}
-
 // Debian's Python, which has PIL, whatever else is on the path.
 void python(const QString& script)
 {
     run("/usr/bin/python3", {"-c", script});
 }
 
-// 40 x 30 pixels of 100 colours: few enough for an 8-bit palette, each
-// pixel different from its neighbours.
-QImage pattern()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 10 * 25, y % 10 * 25, (x + y) % 2 * 200));
-    }
-    return image;
-}
-
-// The same in black and white.
-QImage twoColours()
-{
-    QImage image(13, 7, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, (x + 2 * y) % 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    }
-    return image;
-}
-
-// Four flat quarters, which survive JPEG's losses in their middles.
-QImage quarters()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, colours[(x >= 20) + 2 * (y >= 15)]);
-    }
-    return image;
-}
-
 QImage rgb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// A bitmap's rows turned top down, as some writers store them: the height
-// negative, the first row on top.
-QByteArray topDown(const QByteArray& bmp, int width, int height)
-{
-    const int offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    QByteArray turned = bmp.left(offset);
-    qToLittleEndian<qint32>(-height, turned.data() + 22);
-    for (int row = height - 1; row >= 0; --row)
-        turned += bmp.mid(offset + row * rowBytes, rowBytes);
-    return turned;
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffff;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
-    }
-    return ~crc;
-}
-
-// A PNG that is all header: its IHDR claims the size, no data follows.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QByteArray ihdr(4 + 13, '\0');
-    ihdr.replace(0, 4, "IHDR");
-    qToBigEndian(width, ihdr.data() + 4);
-    qToBigEndian(height, ihdr.data() + 8);
-    ihdr[12] = 8; // bits
-    ihdr[13] = 2; // RGB
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    const auto chunk = [](const QByteArray& typeAndData) {
-        QByteArray bytes(4, '\0');
-        qToBigEndian(quint32(typeAndData.size() - 4), bytes.data());
-        QByteArray crc(4, '\0');
-        qToBigEndian(crc32(typeAndData), crc.data());
-        return bytes + typeAndData + crc;
-    };
-    // A few bytes of data, so that the reader gets past the header.
-    return png + chunk(ihdr) + chunk("IDAT" + QByteArray(10, '\0'));
 }
 
 // A 24-bit bitmap header claiming the size, padded to 60 bytes.
@@ -156,10 +58,7 @@ protected:
     // format its arguments say.
     QString made(const QImage& image, const QString& name, const QStringList& how)
     {
-        const QString source = at(name + ".source.png");
-        EXPECT_TRUE(image.save(source));
-        convert(QStringList{source} + how);
-        return at(name);
+        return convertPicture(image, at(name), how);
     }
 
     QTemporaryDir dir;

@@ -3,12 +3,15 @@
 #include "shell/cm2.h"
 #include "shell/cml.h"
 #include "tests/driver/inputmethod.h"
-#include "tests/driver/queuedinput.h"
+#include "tests/driver/queued.h"
+#include "toolkit/system.h"
 #include "typing/typef.h"
+#include "viewer/view.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QTemporaryDir>
 #include <QWindow>
 
 using namespace driver;
@@ -17,6 +20,16 @@ namespace {
 
 class Executor : public DeskUser {
 protected:
+    // The viewer keeps its place in the settings store and loads the
+    // command line's picture: a settings folder of the test's own, and no
+    // picture.
+    void SetUp() override
+    {
+        DeskUser::SetUp();
+        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+        gui([] { tk::setCommandLine({}); });
+    }
+
     // The desk with its menu shown (tools and games hidden), then "cm exec".
     void openExecutor()
     {
@@ -55,7 +68,7 @@ protected:
         EXPECT_EQ(gui([] { return QApplication::activeModalWidget(); }), executor);
         EXPECT_FALSE(boxShown());
         EXPECT_FALSE(ended());
-        for (const char* window : {"note", "frmImgEdit", "typef", "cml"})
+        for (const char* window : {"view", "note", "frmImgEdit", "typef", "cml"})
             EXPECT_EQ(loaded(window), nullptr) << window;
     }
     // Back at the desk as it was before "cm exec": no executor, the menu
@@ -73,6 +86,7 @@ protected:
     }
 
     Cm2* executor = nullptr;
+    QTemporaryDir settings;
 };
 
 TEST_F(Executor, TheWindowStandsWhereTheLayoutPutsItWithNoCloseBox)
@@ -278,7 +292,8 @@ TEST_F(Executor, TwoClicksOnExecQueuedBeforeTheFirstRunsOpenTheToolOnce)
 {
     openExecutor();
     type("type game");
-    queueClicks(gui([this] { return executor->Command1.widget(); }), 2);
+    QWidget* exec = gui([this] { return executor->Command1.widget(); });
+    queued({clickInput(exec), clickInput(exec)});
     auto* title = static_cast<Typef*>(loaded("typef"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(loaded("cm2"), nullptr);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -59,6 +60,69 @@ TEST(NumberText, RoundTripsThroughReading)
         EXPECT_EQ(tk::toNumber(tk::numberText(v)), v);
         EXPECT_EQ(tk::counterValue(tk::numberText(v)), v);
     }
+}
+
+struct StrictReading {
+    const char16_t* text;
+    std::optional<double> value;
+};
+
+class StrictNumberReading : public ::testing::TestWithParam<StrictReading> {};
+
+TEST_P(StrictNumberReading, TakesAWholeDecimalNumberOrNothing)
+{
+    const StrictReading& r = GetParam();
+    EXPECT_EQ(tk::readNumber(QStringView(r.text)), r.value)
+        << QString::fromUtf16(r.text).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrictNumberReading,
+    ::testing::Values(StrictReading{u"110", 110}, StrictReading{u" \t-5 ", -5},
+                      StrictReading{u"+7", 7}, StrictReading{u"8.5", 8.5},
+                      StrictReading{u".5", 0.5}, StrictReading{u"5.", 5},
+                      StrictReading{u"1e99", 1e99}, StrictReading{u"2E-1", 0.2},
+                      StrictReading{u"007", 7}, StrictReading{u"12abc", std::nullopt},
+                      StrictReading{u"", std::nullopt}, StrictReading{u"  ", std::nullopt},
+                      StrictReading{u"abc", std::nullopt}, StrictReading{u"inf", std::nullopt},
+                      StrictReading{u"nan", std::nullopt}, StrictReading{u"0x10", std::nullopt},
+                      StrictReading{u"1,5", std::nullopt}, StrictReading{u"- 5", std::nullopt},
+                      StrictReading{u"2 000", std::nullopt}, StrictReading{u".", std::nullopt},
+                      StrictReading{u"-", std::nullopt}, StrictReading{u"2e", std::nullopt},
+                      StrictReading{u"2e+", std::nullopt}, StrictReading{u"1\n", std::nullopt},
+                      StrictReading{u"１２", std::nullopt}));
+
+TEST(StrictNumberReading, HugeNumbersAreInfinite)
+{
+    EXPECT_EQ(tk::readNumber(u"1e400"), HUGE_VAL);
+    EXPECT_EQ(tk::readNumber(u"-1e400"), -HUGE_VAL);
+    EXPECT_EQ(tk::readNumber(u"1e-400"), 0.0);
+}
+
+TEST(TruthReading, NonzeroNumbersAndTheWordTrueAreTrue)
+{
+    struct Case {
+        const char16_t* text;
+        std::optional<bool> truth;
+    };
+    for (const Case& c :
+         {Case{u"1", true}, Case{u"-1", true}, Case{u"0.5", true}, Case{u"True", true},
+          Case{u" TRUE ", true}, Case{u"true", true}, Case{u"0", false}, Case{u"-0", false},
+          Case{u"False", false}, Case{u"fALSE", false}, Case{u"abc", std::nullopt},
+          Case{u"", std::nullopt}, Case{u"Truey", std::nullopt}, Case{u"yes", std::nullopt}})
+        EXPECT_EQ(tk::readTruth(c.text), c.truth) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(SingleText, IsTheShortestTextOfTheSinglePrecisionNumber)
+{
+    EXPECT_EQ(tk::singleText(110), "110");
+    EXPECT_EQ(tk::singleText(-5), "-5");
+    EXPECT_EQ(tk::singleText(0), "0");
+    EXPECT_EQ(tk::singleText(1651.0f / 15), "110.066666");
+    EXPECT_EQ(tk::singleText(0.1f), "0.1");
+    EXPECT_EQ(tk::singleText(1e20f), "1E+20");
+    for (float v : {110.0f, -5.0f, 1651.0f / 15, 3.25f, 1e-7f, 123456.79f})
+        EXPECT_EQ(static_cast<float>(*tk::readNumber(tk::singleText(v))), v);
 }
 
 TEST(CounterValue, AgreesWithReadingOnOddTexts)

@@ -40,11 +40,10 @@ QString picturePath(const Key& key)
     return QStringLiteral(":/typing/%1.gif").arg(QChar(key.letter).toLower());
 }
 
-bool shows(const QPixmap& shown, const Key& key)
+bool shows(const QImage& shown, const Key& key)
 {
     const auto format = QImage::Format_ARGB32_Premultiplied;
-    return shown.toImage().convertToFormat(format) ==
-           QImage(picturePath(key)).convertToFormat(format);
+    return shown.convertToFormat(format) == QImage(picturePath(key)).convertToFormat(format);
 }
 
 void sendKey(QWindow* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,

@@ -42,7 +42,7 @@ int laneSize(int lane);
 // The resource picture of a letter.
 QString picturePath(const Key& key);
 // Whether a lane's picture is the letter's, pixel for pixel.
-bool shows(const QPixmap& shown, const Key& key);
+bool shows(const QImage& shown, const Key& key);
 
 // The game's own state as a user could read it off the window, taken in
 // one go on the GUI thread.

@@ -1,6 +1,8 @@
 #include "picturefile.h"
 
+#include "metafile.h"
 #include "savefile.h"
+#include "toolkit/units.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +23,6 @@ LoadedPicture failed(const QString& error)
 QString tooLarge(qint64 width, qint64 height)
 {
     return QStringLiteral("The picture is too large: %1 × %2 pixels").arg(width).arg(height);
-}
-
-bool exceeds(qint64 width, qint64 height, int bitsPerPixel, const PictureLimits& limits)
-{
-    if (limits.maxSide > 0 && (width > limits.maxSide || height > limits.maxSide))
-        return true;
-    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return rowBytes > 0 && height > limits.maxBytes / rowBytes;
 }
 
 // A format that the header does not name is taken at 32 bits a pixel, as
@@ -93,7 +87,16 @@ QString systemError(int code)
 
 } // namespace
 
-LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits)
+bool exceedsLimits(qint64 width, qint64 height, int bitsPerPixel, const PictureLimits& limits)
+{
+    if (limits.maxSide > 0 && (width > limits.maxSide || height > limits.maxSide))
+        return true;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return rowBytes > 0 && height > limits.maxBytes / rowBytes;
+}
+
+LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
+                          const QColor& metafileBackground)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -104,22 +107,34 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits)
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
 
+    if (isPlaceableMetafile(file.peek(4))) {
+        // Its records are read whole, up to as many bytes as the limits
+        // allow a decoded picture.
+        if (file.size() > limits.maxBytes)
+            return failed(QStringLiteral("The metafile is too large"));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return failed(file.errorString());
+        return readMetafile(bytes, {.dotsPerInch = 1440.0 / twipsPerPixelX(),
+                                    .background = metafileBackground,
+                                    .limits = limits});
+    }
     // Bitmaps are checked from their header, the others from what Qt's
     // reader makes of theirs.
     const BitmapHeader bitmap = readBitmapHeader(file.peek(34), file.size());
-    if (bitmap.valid && exceeds(bitmap.width, bitmap.height, bitmap.decodedBits, limits))
+    if (bitmap.valid && exceedsLimits(bitmap.width, bitmap.height, bitmap.decodedBits, limits))
         return failed(tooLarge(bitmap.width, bitmap.height));
     if (bitmap.cutShort)
         return failed(QStringLiteral("The file ends before the picture does"));
     QImageReader reader(&file);
     const QSize claimed = reader.size();
     if (claimed.isValid() &&
-        exceeds(claimed.width(), claimed.height(), decodedBits(reader.imageFormat()), limits))
+        exceedsLimits(claimed.width(), claimed.height(), decodedBits(reader.imageFormat()), limits))
         return failed(tooLarge(claimed.width(), claimed.height()));
     QImage image;
     if (!reader.read(&image))
         return failed(reader.errorString());
-    if (exceeds(image.width(), image.height(), image.depth(), limits))
+    if (exceedsLimits(image.width(), image.height(), image.depth(), limits))
         return failed(tooLarge(image.width(), image.height()));
     return {image, {}};
 }

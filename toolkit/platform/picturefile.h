@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -12,6 +13,10 @@ struct PictureLimits {
     qint64 maxBytes = 256ll << 20; // decoded size
 };
 
+// Whether a picture of that size, decoded at that many bits a pixel, is
+// beyond the limits.
+bool exceedsLimits(qint64 width, qint64 height, int bitsPerPixel, const PictureLimits& limits);
+
 struct LoadedPicture {
     QImage image;  // null on failure; as decoded, no converted copy
     QString error; // why it failed, never empty then
@@ -22,8 +27,11 @@ struct LoadedPicture {
 // larger than the limits is refused before it is decoded, and so is an
 // uncompressed bitmap whose file ends before its rows do. A missing or
 // unreadable file gives the system's description, a damaged one the
-// reader's. Only regular files are read (a FIFO would never end).
-LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits = {});
+// reader's. Only regular files are read (a FIFO would never end). A
+// Windows metafile with the placeable header is drawn on the background
+// at the screen's dots per inch; one without it is no picture.
+LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits = {},
+                          const QColor& metafileBackground = Qt::white);
 
 // Writes a 24-bit uncompressed Windows bitmap through SaveFile, row by
 // row; returns an empty string or the failure's description.

@@ -1,0 +1,283 @@
+// The viewer with a 16000 x 16000 24-bit bitmap, in process (offscreen, on
+// a 1280 x 800 screen), all in one run:
+//   PeakMemory: the peak memory that loading it and ten arrow-key steps add
+//     to the process, over the decoded picture's bytes.
+//   LoadToShown: LoadFile until the picture is on the screen, over a plain
+//     QImageReader::read of the same file; the median of three of each.
+//   PanStep: an arrow-key step and a drag move of the maximized window,
+//     repaint included, over the same with a 1400 x 900 picture and over a
+//     plain drawImage of the area shown; medians of five batches.
+// The pictures are made by Python's imaging library in a temporary folder.
+
+#include "bench/windowbench.h"
+#include "toolkit/form.h"
+#include "viewer/view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A screen of 1280 x 800 for the offscreen platform, chosen before the
+// application starts.
+const bool screenChosen = [] {
+    const QString path = QDir::tempPath() + QStringLiteral("/kantel-view-bench-screen.json");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"windowFrameMargins": false, "screens": [{"name": "bench", "x": 0,)"
+                   R"( "y": 0, "width": 1280, "height": 800, "logicalDpi": 96,)"
+                   R"( "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
+    return true;
+}();
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A picture of one colour with a gradient band, so that no part is blank.
+QString picture(int width, int height)
+{
+    const QString path = folder().filePath(QStringLiteral("%1x%2.bmp").arg(width).arg(height));
+    if (QFile::exists(path))
+        return path;
+    const QString script =
+        QStringLiteral("import sys\nfrom PIL import Image\n"
+                       "w, h = int(sys.argv[1]), int(sys.argv[2])\n"
+                       "im = Image.new('RGB', (w, h), (200, 40, 40))\n"
+                       "band = Image.linear_gradient('L').resize((w, 256)).convert('RGB')\n"
+                       "for y in range(0, h, 512): im.paste(band, (0, y))\n"
+                       "im.save(sys.argv[3], 'BMP')\n");
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), script, QString::number(width),
+                           QString::number(height), path}) != 0)
+        std::fprintf(stderr, "python3-pil could not make %s\n", qPrintable(path));
+    return path;
+}
+
+QString huge()
+{
+    return picture(16000, 16000);
+}
+
+long long kibibytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(strlen(field))).trimmed().split(' ').front().toLongLong();
+    }
+    return 0;
+}
+
+// Lowers the peak memory mark to what the process holds now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+View& openViewer()
+{
+    View& view = tk::Form::get<View>();
+    view.Show(tk::Modality::Modeless);
+    view.setWindowState(tk::WindowState::Maximized);
+    QApplication::processEvents();
+    return view;
+}
+
+void closeViewer()
+{
+    if (tk::Form* view = tk::Form::find(QStringLiteral("view")))
+        view->Unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void keyStep(View& view, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&view, &release);
+    QApplication::processEvents();
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PeakMemory(benchmark::State& state)
+{
+    const QString path = huge();
+    for (auto _ : state) {
+        View& view = openViewer();
+        const long long before = kibibytes("VmRSS:");
+        resetPeak();
+        view.LoadFile(path);
+        QApplication::processEvents();
+        for (int i = 0; i < 10; ++i)
+            keyStep(view, i % 2 ? Qt::Key_Left : Qt::Key_Up);
+        const long long added = kibibytes("VmHWM:") - before;
+        const double decoded = double(view.picScrollData.Picture().sizeInBytes());
+        state.counters["decoded MiB"] = decoded / (1 << 20);
+        state.counters["added MiB"] = double(added) / 1024;
+        state.counters["added / decoded"] = double(added) * 1024 / decoded;
+        closeViewer();
+    }
+}
+
+void LoadToShown(benchmark::State& state)
+{
+    const QString path = huge();
+    for (auto _ : state) {
+        std::vector<double> reader;
+        std::vector<double> viewer;
+        for (int round = 0; round < 3; ++round) {
+            // The picture is let go outside the timing, as the viewer's is.
+            QImage image;
+            reader.push_back(secondsOf([&] {
+                QImageReader plain(path);
+                image = plain.read();
+            }));
+            benchmark::DoNotOptimize(image.constBits());
+            image = QImage();
+            View& view = openViewer();
+            viewer.push_back(secondsOf([&] {
+                view.LoadFile(path);
+                QApplication::processEvents();
+            }));
+            closeViewer();
+        }
+        state.counters["QImageReader s"] = median(reader);
+        state.counters["LoadFile s"] = median(viewer);
+        state.counters["LoadFile / reader"] = median(viewer) / median(reader);
+    }
+}
+
+struct StepTimes {
+    double key;
+    double drag;
+    double repainted; // pixels of the picture repainted per step
+};
+
+// One step of each kind on the maximized window showing a picture, from
+// the middle of it, back and forth: medians of five batches, in seconds.
+StepTimes panSteps(const QString& path, int steps)
+{
+    View& view = openViewer();
+    view.LoadFile(path);
+    QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        keyStep(view, Qt::Key_Left);
+    std::vector<double> keys;
+    std::vector<double> drags;
+    QWidget* data = view.picScrollData.widget();
+    bench::RepaintCounter counter;
+    data->installEventFilter(&counter);
+    for (int batch = 0; batch < 5; ++batch) {
+        keys.push_back(secondsOf([&] {
+                           for (int i = 0; i < steps; ++i)
+                               keyStep(view, i % 2 ? Qt::Key_Right : Qt::Key_Left);
+                       }) /
+                       steps);
+        // Points of the window, where the picture moves under the pointer.
+        const QPoint grip(400, 300);
+        auto on = [&](QPoint at) { return data->mapFromGlobal(view.mapToGlobal(at)); };
+        bench::sendMouse(data, QEvent::MouseButtonPress, on(grip), Qt::LeftButton);
+        drags.push_back(secondsOf([&] {
+                            for (int i = 0; i < steps; ++i) {
+                                const QPoint to = grip + QPoint(i % 2 ? 0 : -20, 0);
+                                bench::sendMouse(data, QEvent::MouseMove, on(to), Qt::LeftButton);
+                                QApplication::processEvents();
+                            }
+                        }) /
+                        steps);
+        bench::sendMouse(data, QEvent::MouseButtonRelease, on(grip), Qt::NoButton);
+    }
+    data->removeEventFilter(&counter);
+    closeViewer();
+    return {median(keys), median(drags), double(counter.pixels) / (2 * 5 * steps)};
+}
+
+// The plain way of showing the same area: one drawImage of it from the
+// picture onto an image of the area's size.
+double plainDraw(const QString& path, QSize area, int steps)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    QImage screen(area, QImage::Format_RGB32);
+    std::vector<double> batches;
+    for (int batch = 0; batch < 5; ++batch) {
+        batches.push_back(secondsOf([&] {
+                              for (int i = 0; i < steps; ++i) {
+                                  QPainter painter(&screen);
+                                  painter.drawImage(QPoint(0, 0), image,
+                                                    QRect(QPoint(100 + 20 * (i % 2), 100), area));
+                              }
+                          }) /
+                          steps);
+    }
+    return median(batches);
+}
+
+void PanStep(benchmark::State& state)
+{
+    const QString large = huge();
+    const QString small = picture(1400, 900);
+    constexpr int steps = 200;
+    for (auto _ : state) {
+        const StepTimes big = panSteps(large, steps);
+        const StepTimes less = panSteps(small, steps);
+        View& view = openViewer();
+        const QSize area = view.menuBar.area()->size();
+        closeViewer();
+        const double plain = plainDraw(large, area, steps);
+        state.counters["key ms"] = big.key * 1e3;
+        state.counters["drag ms"] = big.drag * 1e3;
+        state.counters["1400x900 key ms"] = less.key * 1e3;
+        state.counters["1400x900 drag ms"] = less.drag * 1e3;
+        state.counters["drawImage ms"] = plain * 1e3;
+        state.counters["repainted px/step"] = big.repainted;
+        state.counters["area px"] = double(area.width()) * area.height();
+        state.counters["key / 1400x900"] = big.key / less.key;
+        state.counters["drag / 1400x900"] = big.drag / less.drag;
+        state.counters["key / drawImage"] = big.key / plain;
+        state.counters["drag / drawImage"] = big.drag / plain;
+    }
+}
+
+} // namespace
+
+// The peak comes first, before anything else has touched much memory.
+BENCHMARK(PeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LoadToShown)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(PanStep)->Iterations(1)->Unit(benchmark::kSecond);
