@@ -206,7 +206,13 @@ TEST_P(ToolWords, AToolWordUnloadsTheExecutorAndOpensTheToolModalOverTheDesk)
 
 INSTANTIATE_TEST_SUITE_P(
     Cm2, ToolWords,
-    testing::Values(ToolWord{"paint tool", "frmImgEdit",
+    testing::Values(ToolWord{"viewer", "view",
+                             [](tk::Form* tool) {
+                                 clickMenu(tool, {"file(&F)", "end(&X)"});
+                             }},
+                    ToolWord{"v-avezud", "note",
+                             [](tk::Form* tool) { click(&static_cast<Note*>(tool)->Command5); }},
+                    ToolWord{"paint tool", "frmImgEdit",
                              [](tk::Form* tool) {
                                  clickMenu(tool, {"ファイル(&F)", "終了(&X)"});
                              }},
