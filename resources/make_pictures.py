@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws Kantel's small pictures: launcher icons, desk decorations and the
-typing game's letters. Run from anywhere; output lands beside this script.
+"""Draws Kantel's small pictures: launcher icons, desk decorations, the
+click game's bar and the typing game's letters. Run from anywhere; output
+lands beside this script.
 Needs only Pillow (Debian: python3-pil). Same bytes on every run."""
 
 import math
@@ -367,6 +368,25 @@ def desk_figure():
     return img
 
 
+# ---------------------------------------------------------------- click game
+
+SALMON = (255, 145, 164)
+SALMON_LIGHT = (255, 206, 214)
+SALMON_SHADE = (214, 104, 124)
+SALMON_DARK = (128, 48, 64)
+
+
+def clickgame_button():
+    """The bar to click: a salmon-pink face, raised like a button, lit from
+    the top left and shaded at the bottom right."""
+    w, h = 100, 20
+    img = Image.new("RGB", (w, h), SALMON)
+    d = ImageDraw.Draw(img)
+    raised(d, 0, 0, w - 1, h - 1, (255, 255, 255), SALMON_DARK)
+    raised(d, 1, 1, w - 2, h - 2, SALMON_LIGHT, SALMON_SHADE)
+    return img
+
+
 # ---------------------------------------------------------------- typing game
 
 def typing_marker():
@@ -548,6 +568,13 @@ def main():
     path = out_path("desk", "figure.png")
     desk_figure().save(path, "PNG", optimize=True)
     check_image(path, (19, 19), "RGB", "PNG")
+
+    path = out_path("clickgame", "button.png")
+    clickgame_button().save(path, "PNG", optimize=True)
+    check_image(path, (100, 20), "RGB", "PNG")
+    with Image.open(path) as im:
+        if im.getpixel((50, 10)) != SALMON or im.getpixel((0, 0)) != (255, 255, 255):
+            fail(f"{path}: not a raised salmon-pink bar")
 
     path = out_path("typing", "marker.gif")
     typing_marker().save(path, "GIF")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds Kantel with its tests (with the address
-# and undefined-behaviour sanitizers) and runs them all, with a PulseAudio
-# server on a null sink for the sound tests.
+# and undefined-behaviour sanitizers), fuzzes and runs every test, with a
+# PulseAudio server on a null sink for tests that play sound without a server
+# of their own (the sound and wave player tests start their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,11 +1,14 @@
 #include "cm2.h"
 
+#include "clickgame/at.h"
 #include "cml.h"
 #include "editor/note.h"
 #include "paint/frmimgedit.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/platform/multimedia.h"
 #include "typing/typef.h"
 #include "viewer/view.h"
+#include "waveplayer/waver.h"
 
 Cm2::Cm2()
     : Form(Name, {.caption = "Command exe",
@@ -29,12 +32,18 @@ void Cm2::Command1_Click()
     const QString word = Text1.Text();
     if (word == u"viewer")
         return OpenTool<View>();
+    if (word == u"waver")
+        return OpenTool<Waver>();
     if (word == u"v-avezud")
         return OpenTool<Note>();
     if (word == u"paint tool")
         return OpenTool<FrmImgEdit>();
+    if (word == u"diviri!!")
+        return OpenTool<At>();
+    // The sound is started, not waited for: it plays on after the end.
     if (word == u"shutdown") {
         Unload();
+        tk::mciExecute(logOffCommand);
         End();
         return;
     }

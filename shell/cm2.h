@@ -4,6 +4,10 @@
 #include "toolkit/form.h"
 #include "toolkit/textbox.h"
 
+// The multimedia command of the desk's start-up sound and of "shutdown":
+// both play the system's log-off sound.
+inline const QString logOffCommand = QStringLiteral("play c:\\Windows\\Media\\Logoff.wav");
+
 // The command executor: a typed word opens a tool or a game, or ends the
 // program. It unloads itself before it opens a tool, so closing the tool
 // leads back to the desk. No button is the default one: Enter runs nothing.

@@ -1,11 +1,14 @@
 #include "desk.h"
 
+#include "clickgame/at.h"
 #include "cm2.h"
 #include "editor/note.h"
 #include "paint/frmimgedit.h"
+#include "toolkit/platform/multimedia.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
 #include "viewer/view.h"
+#include "waveplayer/waver.h"
 
 Desk::Desk()
     : Form(Name, {.caption = "Form1",
@@ -22,7 +25,9 @@ Desk::Desk()
     Command8.ZOrder();
     Command1.onClick = [this] { Command1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
+    Command3.onClick = [this] { Command3_Click(); };
     Command4.onClick = [this] { Command4_Click(); };
+    Command5.onClick = [this] { Command5_Click(); };
     Command6.onClick = [this] { Command6_Click(); };
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
@@ -63,9 +68,19 @@ void Desk::Command2_Click()
     tk::Form::get<Note>().Show();
 }
 
+void Desk::Command3_Click()
+{
+    tk::Form::get<At>().Show();
+}
+
 void Desk::Command4_Click()
 {
     tk::Form::get<View>().Show();
+}
+
+void Desk::Command5_Click()
+{
+    tk::Form::get<Waver>().Show();
 }
 
 void Desk::Command6_Click()
@@ -229,5 +244,6 @@ void Desk::thch_Timer()
 // The start-up sound, once.
 void Desk::oto_Timer()
 {
+    tk::mciExecute(logOffCommand);
     oto.setEnabled(false);
 }

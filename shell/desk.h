@@ -31,7 +31,9 @@ private:
     void Form_MouseDown(int button, int shift, double x, double y) override;
     void Command1_Click();
     void Command2_Click();
+    void Command3_Click();
     void Command4_Click();
+    void Command5_Click();
     void Command6_Click();
     void Command7_Click();
     void Command8_Click();

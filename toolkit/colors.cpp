@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace tk {
 
@@ -40,6 +41,16 @@ QColor toQColor(Color color)
 Color fromQColor(const QColor& color)
 {
     return rgb(color.red(), color.green(), color.blue());
+}
+
+void setFieldColors(QWidget* widget, Color back, Color fore)
+{
+    QPalette p = widget->palette();
+    for (const auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        p.setColor(role, toQColor(back));
+    for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(role, toQColor(fore));
+    widget->setPalette(p);
 }
 
 } // namespace tk

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <cstdint>
 
+class QWidget;
+
 // Colours as the layouts write them: &H00BBGGRR& (blue, green, red bytes),
 // or &H80000000& plus n for the system's colour number n.
 namespace tk {
@@ -31,5 +33,9 @@ constexpr Color White = 0xFFFFFF;
 
 QColor toQColor(Color color);
 Color fromQColor(const QColor& color);
+
+// Gives a list or field its own background and text colours, whichever
+// roles the style paints them with.
+void setFieldColors(QWidget* widget, Color back, Color fore);
 
 } // namespace tk

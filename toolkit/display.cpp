@@ -1,6 +1,8 @@
 #include "display.h"
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 #include <xcb/xcb.h>
 
@@ -20,6 +22,18 @@ bool displayAvailable()
     if (opened)
         return true;
     return platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void Beep()
+{
+    QApplication::beep();
+}
+
+void updateDisplay()
+{
+    if (QWidget* window = QApplication::activeWindow())
+        window->repaint();
+    QGuiApplication::sync();
 }
 
 } // namespace tk

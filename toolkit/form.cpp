@@ -154,8 +154,11 @@ const std::vector<Form*>& Form::loadedForms()
 
 void Form::placeClientArea(double left, double top, double width, double height)
 {
-    const QRect area(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                     twipsToPixelsY(height));
+    QRect area(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+               twipsToPixelsY(height));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (design_.centerScreen && screen)
+        area.moveCenter(screen->availableGeometry().center());
     if (design_.systemPlaces)
         resize(area.size());
     else

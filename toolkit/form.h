@@ -34,6 +34,7 @@ struct FormDesign {
     WindowState windowState = WindowState::Normal;
     QString icon;              // resource path
     bool systemPlaces = false; // the system chooses where it opens
+    bool centerScreen = false; // its client area in the centre of the screen
     // The unit of the inner area's size and of the positions inside it.
     tk::ScaleMode scaleMode = tk::ScaleMode::Twip;
 };

@@ -1,12 +1,15 @@
+#include "clickgame/at.h"
 #include "deskuser.h"
 #include "editor/note.h"
 #include "shell/cm2.h"
 #include "shell/cml.h"
 #include "tests/driver/inputmethod.h"
 #include "tests/driver/queued.h"
+#include "toolkit/platform/multimedia.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
 #include "viewer/view.h"
+#include "waveplayer/waver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +44,7 @@ protected:
         executor = static_cast<Cm2*>(loaded("cm2"));
         ASSERT_NE(executor, nullptr);
         ASSERT_TRUE(onScreen(executor));
+        soundsAtOpening = gui([] { return tk::mciExecuteLog().size(); });
     }
     QString text()
     {
@@ -68,7 +72,8 @@ protected:
         EXPECT_EQ(gui([] { return QApplication::activeModalWidget(); }), executor);
         EXPECT_FALSE(boxShown());
         EXPECT_FALSE(ended());
-        for (const char* window : {"view", "note", "frmImgEdit", "typef", "cml"})
+        EXPECT_EQ(gui([] { return tk::mciExecuteLog().size(); }), soundsAtOpening);
+        for (const char* window : {"view", "waver", "note", "frmImgEdit", "at", "typef", "cml"})
             EXPECT_EQ(loaded(window), nullptr) << window;
     }
     // Back at the desk as it was before "cm exec": no executor, the menu
@@ -86,6 +91,7 @@ protected:
     }
 
     Cm2* executor = nullptr;
+    qsizetype soundsAtOpening = 0; // the start-up sound's included
     QTemporaryDir settings;
 };
 
@@ -210,16 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
                              [](tk::Form* tool) {
                                  clickMenu(tool, {"file(&F)", "end(&X)"});
                              }},
+                    ToolWord{"waver", "waver",
+                             [](tk::Form* tool) { click(&static_cast<Waver*>(tool)->Command1); }},
                     ToolWord{"v-avezud", "note",
                              [](tk::Form* tool) { click(&static_cast<Note*>(tool)->Command5); }},
                     ToolWord{"paint tool", "frmImgEdit",
                              [](tk::Form* tool) {
                                  clickMenu(tool, {"ファイル(&F)", "終了(&X)"});
                              }},
+                    ToolWord{"diviri!!", "at",
+                             [](tk::Form* tool) { click(&static_cast<At*>(tool)->Command1); }},
                     ToolWord{"type game", "typef",
                              [](tk::Form* tool) { click(&static_cast<Typef*>(tool)->Label4); }}),
     [](const testing::TestParamInfo<ToolWord>& info) {
-        return QString::fromUtf8(info.param.word).remove(u' ').remove(u'-').toStdString();
+        return QString::fromUtf8(info.param.word)
+            .remove(u' ')
+            .remove(u'-')
+            .remove(u'!')
+            .toStdString();
     });
 
 TEST_F(Executor, TextThatIsNoWordRunsNothingAndStays)
@@ -309,12 +323,26 @@ TEST_F(Executor, TwoClicksOnExecQueuedBeforeTheFirstRunsOpenTheToolOnce)
     EXPECT_EQ(loaded("typef"), nullptr);
 }
 
-TEST_F(Executor, ShutdownLeavesNoWindow)
+TEST_F(Executor, ShutdownSendsTheLogOffSoundThenEndsLeavingNoWindow)
 {
     openExecutor();
-    run("shutdown");
+    type("shutdown");
+    // What the multimedia command had been given when the program ended.
+    auto sentAtEnd = std::make_shared<QStringList>();
+    auto previous = std::make_shared<std::function<void()>>();
+    act([=] {
+        *previous = tk::Form::setEndHandler([=] {
+            *sentAtEnd = tk::mciExecuteLog();
+            (*previous)();
+        });
+    });
+    const qsizetype before = gui([] { return tk::mciExecuteLog().size(); });
+    click(&executor->Command1);
+    act([=] { tk::Form::setEndHandler(*previous); });
     EXPECT_TRUE(ended());
     EXPECT_TRUE(gui([] { return tk::Form::loadedForms().empty(); }));
+    EXPECT_EQ(sentAtEnd->mid(before), QStringList{"play c:\\Windows\\Media\\Logoff.wav"});
+    EXPECT_EQ(gui([] { return tk::mciExecuteLog().size(); }), before + 1);
 }
 
 // The ways a user closes the retort's box; each counts as OK.

@@ -1,5 +1,6 @@
 #include "deskuser.h"
 #include "paint/frmimgedit.h"
+#include "toolkit/platform/multimedia.h"
 #include "toolkit/timer.h"
 
 #include <QFontMetrics>
@@ -145,7 +146,29 @@ TEST_P(Timelines, TheTitleChangesEveryTwentySecondsAndComesBackToVelmoraAfterKan
     EXPECT_EQ(titles.at(260000), "SOTEC ");
 }
 
+TEST_P(Timelines, TheStartUpSoundIsSentOnceInTenMinutes)
+{
+    const qsizetype before = gui([] { return tk::mciExecuteLog().size(); });
+    openDeskAndTool();
+    at(600000);
+    EXPECT_EQ(gui([] { return tk::mciExecuteLog(); }).mid(before),
+              QStringList{"play c:\\Windows\\Media\\Logoff.wav"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Desk, Timelines, testing::Values(Over::Nothing, Over::PaintTool), nameOf);
+
+TEST_F(Decorations, TheStartUpSoundIsTheLogOffSoundAtTheFirstTick)
+{
+    const auto sent = [] { return gui([] { return tk::mciExecuteLog(); }); };
+    const QStringList before = sent();
+    startProgram();
+    advance(1000); // the desk opens
+    ASSERT_NE(loaded("desk"), nullptr);
+    advance(9);
+    EXPECT_EQ(sent(), before);
+    advance(1);
+    EXPECT_EQ(sent().mid(before.size()), QStringList{"play c:\\Windows\\Media\\Logoff.wav"});
+}
 
 TEST_F(Decorations, TheDecorationsStandWhereTheLayoutPutsThem)
 {

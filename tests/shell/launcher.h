@@ -20,4 +20,16 @@ inline Desk* showTools()
     return desk;
 }
 
+// Shows the desk and reveals its games group: call button, then Games.
+inline Desk* showGames()
+{
+    driver::act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
+    Desk* desk = driver::form<Desk>();
+    driver::click(&desk->Command8);
+    driver::advance(10);
+    driver::click(&desk->Command7);
+    driver::advance(10);
+    return desk;
+}
+
 } // namespace launcher

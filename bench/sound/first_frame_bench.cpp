@@ -1,0 +1,137 @@
+// From the call to the first frame at the sink, for a 1-second and a
+// 10-minute wave, beside a bare libsndfile + pa_simple player of the same
+// files: a player that decoded the whole file first would fall far behind
+// on the long one. The sink is a pipe sink clocked by the system, as in the
+// tests; it takes sound in blocks of about 23 ms, so each figure is a mean
+// over rounds that start at every point of a block. Each round ends its
+// sound by killing the server, which is then started again.
+
+#include "tests/driver/soundserver.h"
+#include "toolkit/form.h"
+#include "toolkit/platform/multimedia.h"
+#include "toolkit/platform/sound.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <numeric>
+#include <pulse/simple.h>
+#include <sndfile.h>
+#include <thread>
+#include <vector>
+
+using namespace driver;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string files[2]; // 1 second, 10 minutes
+
+// The plainest player: read, write, drain.
+void barePlay(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return;
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(info.samplerate), uint8_t(info.channels)};
+    pa_simple* stream = pa_simple_new(nullptr, "bare", PA_STREAM_PLAYBACK, nullptr, "bare", &spec,
+                                      nullptr, nullptr, nullptr);
+    std::vector<short> buffer(4096 * size_t(info.channels));
+    sf_count_t frames = 0;
+    while (stream && (frames = sf_readf_short(file, buffer.data(), 4096)) > 0) {
+        if (pa_simple_write(stream, buffer.data(), size_t(frames) * info.channels * 2, nullptr) < 0)
+            break;
+    }
+    if (stream) {
+        pa_simple_drain(stream, nullptr);
+        pa_simple_free(stream);
+    }
+    sf_close(file);
+}
+
+enum class Player { Bare, Synchronous, Command };
+
+// One round: milliseconds from the call to the first frame at the sink.
+double round(Player player, const std::string& path)
+{
+    const size_t from = sound::mark();
+    SteadyClock::time_point first{};
+    const auto called = SteadyClock::now();
+    auto hearAndStop = [&] {
+        sound::waitForSound(from, 10s, &first);
+        sound::killServer();
+    };
+    switch (player) {
+    case Player::Bare: {
+        std::thread listener(hearAndStop);
+        barePlay(path);
+        listener.join();
+        break;
+    }
+    case Player::Synchronous: {
+        std::thread listener(hearAndStop);
+        tk::sndPlaySound(QString::fromStdString(path));
+        listener.join();
+        break;
+    }
+    case Player::Command:
+        tk::mciExecute(QString::fromStdString("play " + path));
+        hearAndStop();
+        break;
+    }
+    std::string error;
+    if (!sound::startServer(error))
+        std::fprintf(stderr, "the sound server did not start again: %s\n", error.c_str());
+    return std::chrono::duration<double, std::milli>(first - called).count();
+}
+
+void FirstFrame(benchmark::State& state)
+{
+    const std::string& path = files[state.range(0)];
+    constexpr int rounds = 24;
+    std::vector<double> bare, synchronous, command;
+    for (auto _ : state) {
+        for (int i = 0; i < rounds; ++i) {
+            bare.push_back(round(Player::Bare, path));
+            synchronous.push_back(round(Player::Synchronous, path));
+            command.push_back(round(Player::Command, path));
+        }
+    }
+    auto mean = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    };
+    state.counters["bare_ms"] = mean(bare);
+    state.counters["sync_ms"] = mean(synchronous);
+    state.counters["command_ms"] = mean(command);
+    state.counters["sync_ratio"] = mean(synchronous) / mean(bare);
+    state.counters["command_ratio"] = mean(command) / mean(bare);
+}
+BENCHMARK(FirstFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    if (!sound::startServer(error)) {
+        std::fprintf(stderr, "no sound server: %s\n", error.c_str());
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tk::startToolkit();
+    QTemporaryDir folder;
+    files[0] = makeTone(folder.path().toStdString(), "second.wav", "-b 16 -c 2 -r 44100", 1);
+    files[1] = makeTone(folder.path().toStdString(), "ten_minutes.wav", "-b 16 -c 2 -r 44100", 600);
+    if (files[0].empty() || files[1].empty()) {
+        std::fprintf(stderr, "sox could not make the files\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// An X server of the test program's own (Xvfb), for what the offscreen
+// screen cannot show: the pointer's shape on the screen, the display's
+// bell, and real pointer input that queues up while the program's thread
+// is held.
+
+#include <QImage>
+#include <QPoint>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace driver::x11 {
+
+// Starts Xvfb (1024 x 768), points DISPLAY at it and has the tests run on
+// it rather than offscreen (KANTEL_TEST_PLATFORM). Call from main before
+// any other thread exists; false, with the reason, when it does not start.
+bool startServer(std::string& error);
+
+// Real input through the server, from the test thread: the pointer moved
+// to a point of the screen, and a click there.
+void movePointer(QPoint global);
+void clickAt(QPoint global, int button = 1);
+
+// The pointer's shape as the screen shows it.
+QImage pointerImage();
+
+// How often the bell has rung since the server started.
+int bells();
+
+// Polls until the condition holds or the time is up; whether it held.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+} // namespace driver::x11
