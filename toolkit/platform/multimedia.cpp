@@ -6,15 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <fcntl.h>
+#include <cstring>
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -92,39 +90,35 @@ const std::string& helperPath()
     return path;
 }
 
-// Helpers on their way. The program's end waits until they have started,
-// so that a sound asked for just before the end still plays.
-struct Starting {
-    std::mutex mutex;
-    std::condition_variable done;
-    int count = 0;
+// A helper started ahead of the next command, waiting on a socket for the
+// sound it is to play: starting a process takes longer than the sound's
+// first frame may wait. It ends when the socket closes without a sound,
+// as it does when the program ends.
+struct Spare {
+    pid_t pid = -1;
+    int socket = -1;
+    std::vector<std::string> environment; // what it was started with
 };
 
-// Never destroyed: it is used as the program ends.
-Starting& starting()
+std::vector<std::string> currentEnvironment()
 {
-    static auto* s = new Starting;
-    return *s;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    return environment;
 }
 
-void waitForStarts()
+// Starts a helper in a session of its own, so that neither the program's
+// end nor a Ctrl+C in its terminal cuts its sound off, and reaps it on a
+// thread once it has ended.
+Spare startSpare(std::vector<std::string> environment)
 {
-    Starting& s = starting();
-    std::unique_lock lock(s.mutex);
-    s.done.wait_for(lock, std::chrono::seconds(2), [&] { return s.count == 0; });
-}
-
-// Starts the helper on the sound; it plays on in a session of its own, so
-// that neither the program's end nor a Ctrl+C in its terminal cuts it off.
-pid_t startHelper(int fd, const std::string& helper, std::vector<std::string> environment)
-{
-    // Kept clear of the standard descriptors, which the helper's input replaces.
-    const int sound = fd > STDERR_FILENO ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (sound < 0)
-        return -1;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sound, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     // It reads the sound from its input: in the root it keeps no folder
     // busy, so a volume the program was started in can be unmounted.
     posix_spawn_file_actions_addchdir_np(&actions, "/");
@@ -141,49 +135,106 @@ pid_t startHelper(int fd, const std::string& helper, std::vector<std::string> en
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv, envp.data()) != 0)
+    if (::posix_spawn(&pid, helperPath().c_str(), &actions, &attributes, argv, envp.data()) != 0)
         pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (sound != fd)
-        ::close(sound);
-    return pid;
-}
-
-// The helper starts on a thread of its own: waiting for a new process to
-// get going is no business of the caller, which returns at once.
-void playInHelper(int fd)
-{
-    static const bool waitsAtEnd =
-        std::at_quick_exit(waitForStarts) == 0 && std::atexit(waitForStarts) == 0;
-    (void)waitsAtEnd;
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        environment.emplace_back(*entry);
-    {
-        std::lock_guard lock(starting().mutex);
-        ++starting().count;
+    ::close(ends[1]);
+    if (pid < 0) {
+        ::close(ends[0]);
+        return {};
     }
-    auto started = [] {
-        {
-            std::lock_guard lock(starting().mutex);
-            --starting().count;
-        }
-        starting().done.notify_all();
-    };
     try {
-        std::thread([fd, helper = helperPath(), environment = std::move(environment), started] {
-            const pid_t pid = startHelper(fd, helper, environment);
-            ::close(fd);
-            started();
-            while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }).detach();
     } catch (const std::system_error&) {
-        // No thread to be had: no sound, as with any sound that cannot play.
-        ::close(fd);
-        started();
+        // Nobody to reap it: it stays a zombie until the program ends.
     }
+    return {pid, ends[0], std::move(environment)};
+}
+
+// Hands the open sound file to a helper; false when it has gone away.
+bool handOver(int socket, int fd)
+{
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &fd, sizeof(int));
+    ssize_t sent;
+    do
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == 1;
+}
+
+// The helper waiting for the next command. Never destroyed: threads that
+// start spares may still be at work as the program ends.
+struct Waiting {
+    std::mutex mutex;
+    Spare spare;
+};
+
+Waiting& waiting()
+{
+    static auto* w = new Waiting;
+    return *w;
+}
+
+// The next spare starts on a thread of its own: the caller returns at once.
+void startNextSpare(std::vector<std::string> environment)
+{
+    try {
+        std::thread([environment = std::move(environment)]() mutable {
+            Spare next = startSpare(std::move(environment));
+            std::lock_guard lock(waiting().mutex);
+            if (waiting().spare.socket < 0)
+                waiting().spare = std::move(next);
+            else if (next.socket >= 0)
+                ::close(next.socket); // one is waiting already: this one ends
+        }).detach();
+    } catch (const std::system_error&) {
+        // The next command starts its helper itself.
+    }
+}
+
+// Plays the sound in a helper: the waiting one when it was started with
+// the environment of now (the sound server it will find is in there), else
+// a fresh one. The hand-over is done when this returns, so the program may
+// end at once.
+void playInHelper(int fd)
+{
+    std::vector<std::string> environment = currentEnvironment();
+    Spare helper;
+    {
+        std::lock_guard lock(waiting().mutex);
+        std::swap(helper, waiting().spare);
+    }
+    if (helper.socket >= 0 && helper.environment != environment) {
+        ::close(helper.socket);
+        helper = {};
+    }
+    if (helper.socket < 0 || !handOver(helper.socket, fd)) {
+        if (helper.socket >= 0)
+            ::close(helper.socket);
+        helper = startSpare(environment);
+        if (helper.socket >= 0)
+            handOver(helper.socket, fd);
+    }
+    if (helper.socket >= 0)
+        ::close(helper.socket);
+    ::close(fd);
+    startNextSpare(std::move(environment));
 }
 
 } // namespace
