@@ -61,8 +61,7 @@ void Note::Command3_Click()
     CommonDialog1.setCancelError(true);
     CommonDialog1.setFilter(saveFilter);
     // Asked always, not only while the font dialog's flags happen to ask.
-    CommonDialog1.setFlags(CommonDialog1.Flags() | tk::OverwritePrompt);
-    if (!CommonDialog1.ShowSave())
+    if (!CommonDialog1.ShowSave(tk::OverwritePrompt))
         return;
     tk::saveTextFile(CommonDialog1.FileName(), Text1.Text(), mEncoding);
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
   libsndfile1-dev libpulse-dev pulseaudio pulseaudio-utils sox libsox-fmt-base

@@ -5,16 +5,18 @@
 # of their own (the sound and wave player tests start their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# KANTEL_JOBS caps the build's and the tests' parallelism (all cores else).
+jobs=${KANTEL_JOBS:-$(nproc)}
 
 scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANTEL_SANITIZE=ON >/dev/null
-cmake --build build-test
+cmake --build build-test -j"$jobs"
 
 # Each parser of ours is fuzzed for a while with libFuzzer (built with clang),
 # from the seed files under fuzz/seeds/ where it has some, the metafile
 # reader also from the files its tests write.
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz
+cmake --build build-fuzz -j"$jobs"
 mkdir -p build-fuzz/corpus/metafile_fuzz
 KANTEL_METAFILE_SEEDS=build-fuzz/corpus/metafile_fuzz ASAN_OPTIONS=detect_leaks=0 \
   build-test/tests/platform/platform_tests --gtest_filter='Metafile.*' >/dev/null
@@ -24,7 +26,8 @@ for fuzzer in build-fuzz/*_fuzz; do
   echo "fuzzing $(basename "$fuzzer") for ${FUZZ_SECONDS:-20} s"
   seeds=fuzz/seeds/$(basename "$fuzzer")
   [ -d "$seeds" ] || seeds=
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" "$corpus" $seeds >"$corpus.log" 2>&1 ||
+  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -artifact_prefix="$corpus-" "$corpus" $seeds \
+    >"$corpus.log" 2>&1 ||
     { tail -n 40 "$corpus.log"; exit 1; }
 done
 
@@ -42,4 +45,4 @@ pactl info >/dev/null 2>&1 && echo "sound server: $(pactl info | grep -m1 'Defau
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$jobs"

@@ -1,8 +1,10 @@
 #include "desk.h"
 
 #include "clickgame/at.h"
+#include "cm2.h"
 #include "editor/note.h"
 #include "paint/frmimgedit.h"
+#include "toolkit/platform/multimedia.h"
 #include "toolkit/system.h"
 #include "typing/typef.h"
 #include "viewer/view.h"
@@ -31,10 +33,20 @@ Desk::Desk()
     Command8.onClick = [this] { Command8_Click(); };
     Label2.onClick = [this] { Label2_Click(); };
     type1.onClick = [this] { type1_Click(); };
+    cm.onClick = [this] { cm_Click(); };
+    lb.onClick = [this] { lb_Click(); };
+    Label3.onClick = [this] { Label3_Click(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
     call.onTimer = [this] { call_Timer(); };
+    bers.onTimer = [this] { bers_Timer(); };
+    bersc.onTimer = [this] { bersc_Timer(); };
+    obj.onTimer = [this] { obj_Timer(); };
+    objs.onTimer = [this] { objs_Timer(); };
+    tht.onTimer = [this] { tht_Timer(); };
+    thch.onTimer = [this] { thch_Timer(); };
+    oto.onTimer = [this] { oto_Timer(); };
 }
 
 void Desk::Form_MouseDown(int button, int, double, double)
@@ -96,6 +108,28 @@ void Desk::type1_Click()
     tk::Form::get<Typef>().Show();
 }
 
+void Desk::cm_Click()
+{
+    tk::Form::get<Cm2>().Show();
+}
+
+void Desk::lb_Click()
+{
+    ResetToolsAndGames();
+}
+
+void Desk::Label3_Click()
+{
+    ResetToolsAndGames();
+}
+
+// The next ticks hide the tools and games groups; the menu stays.
+void Desk::ResetToolsAndGames()
+{
+    tk::resetCounter(tl);
+    tk::resetCounter(tl2);
+}
+
 void Desk::Timer1_Timer()
 {
     timer.setCaption(tk::timeText());
@@ -151,4 +185,65 @@ void Desk::call_Timer()
     }
     if (tk::counter(calls) > 2)
         tk::resetCounter(calls);
+}
+
+void Desk::bers_Timer()
+{
+    ber.setLeft(ber.Left() + 200);
+}
+
+void Desk::bersc_Timer()
+{
+    if (ber.Left() >= 8000)
+        ber.setLeft(180);
+}
+
+// A fall starts: the figure shows at its design place.
+void Desk::obj_Timer()
+{
+    objs.setEnabled(true);
+    ka.setVisible(true);
+    obj.setEnabled(false);
+}
+
+void Desk::objs_Timer()
+{
+    ka.setTop(ka.Top() + 200);
+    if (ka.Top() >= 8000) {
+        obj.setEnabled(true);
+        ka.setVisible(false);
+        ka.setTop(480);
+        objs.setEnabled(false);
+    }
+}
+
+void Desk::tht_Timer()
+{
+    tk::raiseCounter(th);
+}
+
+// The caption is set at every tick; setting the text it holds costs nothing.
+void Desk::thch_Timer()
+{
+    static const QString titles[] = {
+        QStringLiteral("Velmora"),    QStringLiteral("Mouse"),    QStringLiteral("Keybord"),
+        QStringLiteral("DOS/V"),      QStringLiteral("mac OS"),   QStringLiteral("BeOS"),
+        QStringLiteral("TurboLinux"), QStringLiteral("UNIX OS"),  QStringLiteral("imac"),
+        QStringLiteral("mac clasic"), QStringLiteral("mac plus"), QStringLiteral("PRESARIO433"),
+        QStringLiteral("SOTEC "),     QStringLiteral("Kantel"),
+    };
+    const double value = tk::counter(th);
+    for (int k = 1; k <= 14; ++k) {
+        if (value == k)
+            lb.setCaption(titles[k - 1]);
+    }
+    if (tk::counter(th) == 15)
+        tk::resetCounter(th);
+}
+
+// The start-up sound, once.
+void Desk::oto_Timer()
+{
+    tk::mciExecute(logOffCommand);
+    oto.setEnabled(false);
 }

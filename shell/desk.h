@@ -2,13 +2,17 @@
 
 #include "toolkit/commandbutton.h"
 #include "toolkit/form.h"
+#include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/line.h"
 #include "toolkit/timer.h"
 
-// The desk: one borderless window over the whole screen, with the clock and
-// the launcher. Click handlers only raise or reset the three counters
-// tl, tl2 and calls; the 10-ms timers show and hide the groups from them.
+// The desk: one borderless window over the whole screen, with the clock,
+// the launcher and the decorations. Click handlers only raise or reset the
+// three counters tl, tl2 and calls; the 10-ms timers show and hide the
+// groups from them. The decorations run on timers of their own: the banner
+// along the bar, the falling figure, and the title whose text the counter
+// th chooses.
 class Desk : public tk::Form {
 public:
     static constexpr char Name[] = "desk";
@@ -35,10 +39,21 @@ private:
     void Command8_Click();
     void Label2_Click();
     void type1_Click();
+    void cm_Click();
+    void lb_Click();
+    void Label3_Click();
+    void ResetToolsAndGames();
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();
     void call_Timer();
+    void bers_Timer();
+    void bersc_Timer();
+    void obj_Timer();
+    void objs_Timer();
+    void tht_Timer();
+    void thch_Timer();
+    void oto_Timer();
 
     // Lines and labels lie behind the buttons.
     tk::Line Line1{this, {.x1 = 360, .y1 = 8160, .x2 = 360, .y2 = 9000, .color = 0x80FF80}};
@@ -96,6 +111,42 @@ public:
                      .width = 255,
                      .height = 255,
                      .visible = false}};
+
+    // The decorations: the banner in front of its bar, the title with the
+    // empty Label3 in front of it, then the figure in front of every label
+    // and line; the buttons below lie in front of all of them.
+    tk::Image Image1{
+        this, {.left = 0, .top = 0, .width = 11070, .height = 300, .picture = ":/desk/bar.png"}};
+    tk::Label ber{this,
+                  {.caption = "Kantel for WINDOWS98",
+                   .left = 240,
+                   .top = 0,
+                   .width = 2655,
+                   .height = 375,
+                   .font = {"Impact", 12},
+                   .transparent = true}};
+    tk::Label lb{this,
+                 {.caption = "Kantel",
+                  .left = 2760,
+                  .top = 3720,
+                  .width = 6375,
+                  .height = 2055,
+                  .font = {"Jokerman", 72},
+                  .foreColor = 0xC0C0FF,
+                  .transparent = true}};
+    // Nothing of it shows; it takes the clicks on the title's box.
+    tk::Label Label3{
+        this, {.left = 2760, .top = 3720, .width = 6375, .height = 2055, .transparent = true}};
+    tk::Label th{
+        this,
+        {.caption = "0", .left = 4920, .top = 5760, .width = 255, .height = 255, .visible = false}};
+    tk::Image ka{this,
+                 {.left = 240,
+                  .top = 480,
+                  .width = 285,
+                  .height = 285,
+                  .visible = false,
+                  .picture = ":/desk/figure.png"}};
 
     tk::CommandButton cm{this,
                          {.caption = "cm exec",
@@ -180,4 +231,14 @@ private:
     tk::Timer Timer2{this, 10, true};
     tk::Timer Timer3{this, 10, true};
     tk::Timer call{this, 10, true};
+
+    // Made in this order, so that ticks due at the same moment run in it:
+    // the banner moves before it wraps, th rises before the title reads it.
+    tk::Timer bers{this, 200, true};
+    tk::Timer bersc{this, 10, true};
+    tk::Timer obj{this, 30000, true};
+    tk::Timer objs{this, 300, false};
+    tk::Timer tht{this, 20000, true};
+    tk::Timer thch{this, 10, true};
+    tk::Timer oto{this, 10, true};
 };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tk {
 
@@ -278,9 +279,9 @@ void Form::End()
     ending = false;
 }
 
-void Form::setEndHandler(std::function<void()> handler)
+std::function<void()> Form::setEndHandler(std::function<void()> handler)
 {
-    endHandler() = std::move(handler);
+    return std::exchange(endHandler(), std::move(handler));
 }
 
 void Form::setCaption(const QString& caption)

@@ -75,8 +75,8 @@ public:
     // handler runs and nothing is asked or saved.
     static void End();
     // What End does once the windows are gone; it exits with status 0
-    // unless tests put something else here.
-    static void setEndHandler(std::function<void()> handler);
+    // unless tests put something else here. Returns the handler it replaces.
+    static std::function<void()> setEndHandler(std::function<void()> handler);
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& caption);

@@ -2,9 +2,13 @@
 // e.g. under Xvfb; bench/run.sh does that):
 //   StartToSplash: from the fork of the process to the splash window being
 //     mapped on the screen (target: at most 150 ms).
-//   IdleDeskCpu: the desk's CPU use over 10 s once it is up, as a share of
-//     one core (target: at most 1%).
+//   IdleDeskCpu: the desk's CPU use over 60 s once it is up (a fall of the
+//     figure, three title changes, the banner all along), as a share of one
+//     core, beside a bare Qt program with one 10-ms timer measured over the
+//     same 60 s (targets: at most 1.5%, and at most 0.5 points above the
+//     bare program).
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -26,15 +30,28 @@ const char* kantelPath()
     return path ? path : "build/kantel";
 }
 
-pid_t startKantel()
+// The bare program is built beside this benchmark.
+std::string barePath()
+{
+    std::string self(4096, '\0');
+    self.resize(std::max<ssize_t>(0, readlink("/proc/self/exe", self.data(), self.size())));
+    return self.substr(0, self.rfind('/') + 1) + "bare_timer";
+}
+
+pid_t start(const std::string& path)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stderr);
-        execl(kantelPath(), kantelPath(), static_cast<char*>(nullptr));
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
+}
+
+pid_t startKantel()
+{
+    return start(kantelPath());
 }
 
 void stop(pid_t pid)
@@ -116,22 +133,31 @@ void IdleDeskCpu(benchmark::State& state)
         state.SkipWithError("no X display");
         return;
     }
-    double share = 0;
+    double desk = 0;
+    double bare = 0;
     for (auto _ : state) {
-        const pid_t pid = startKantel();
+        const pid_t barePid = start(barePath());
+        waitForMap(connection);
+        const pid_t deskPid = startKantel();
         waitForMap(connection); // the splash
         waitForMap(connection); // the desk
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long before = cpuTicks(pid);
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        const long after = cpuTicks(pid);
+        const long deskBefore = cpuTicks(deskPid);
+        const long bareBefore = cpuTicks(barePid);
+        const auto begin = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        const long deskAfter = cpuTicks(deskPid);
+        const long bareAfter = cpuTicks(barePid);
         const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        stop(pid);
-        share = double(after - before) / sysconf(_SC_CLK_TCK) / seconds;
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        stop(deskPid);
+        stop(barePid);
+        desk = double(deskAfter - deskBefore) / sysconf(_SC_CLK_TCK) / seconds;
+        bare = double(bareAfter - bareBefore) / sysconf(_SC_CLK_TCK) / seconds;
     }
-    state.counters["cpu_share_of_one_core"] = share;
+    state.counters["desk_percent_of_one_core"] = 100 * desk;
+    state.counters["bare_percent_of_one_core"] = 100 * bare;
+    state.counters["points_above_bare"] = 100 * (desk - bare);
     xcb_disconnect(connection);
 }
 BENCHMARK(IdleDeskCpu)->Iterations(1)->Unit(benchmark::kSecond);

@@ -336,6 +336,10 @@ int runTests(int argc, char** argv)
         static QTemporaryDir runtime;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
+    // Qt's file dialog keeps its history in the user's configuration; tests
+    // keep theirs to themselves.
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     previousHandler = qInstallMessageHandler(quietMessages);
     QApplication app(argc, argv);
     tk::startToolkit();

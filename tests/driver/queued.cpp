@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QWindow>
 
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
@@ -48,6 +50,19 @@ std::function<void()> keyInput(QWidget* widget, Qt::Key key, Qt::KeyboardModifie
         }
         qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, false, 1);
         qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, false, 1);
+    };
+}
+
+std::function<void()> clickInput(QWidget* widget)
+{
+    return [target = QPointer<QWidget>(widget)] {
+        if (!target)
+            return;
+        QWindow* window = target->window()->windowHandle();
+        if (!window)
+            return;
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          target->mapTo(target->window(), target->rect().center()));
     };
 }
 

@@ -6,8 +6,7 @@
 # so in one line and exits with status 1, whatever platform Qt is told.
 set -euo pipefail
 kantel=$1
-tmp=$(mktemp -d)
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/program.sh"
 
 # No display at all.
 for platform in "" xcb; do
@@ -21,15 +20,8 @@ for platform in "" xcb; do
   grep -q "^kantel: no display.*Xvfb" "$tmp/err" || fail "no display: the message is $(cat "$tmp/err")"
 done
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-start_xvfb -nolisten unix
+start_program "$kantel" -nolisten unix
 [ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ] || fail "the X server has a socket file"
-
-"$kantel" &
-kantel_pid=$!
-trap 'kill $kantel_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
-
-geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 
 splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
 [[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||
@@ -57,11 +49,5 @@ import -window root -crop 89x25+136+560 "$tmp/clock2.png"
 
 # "beta" ends the program at once, with status 0.
 xdotool mousemove 772 8 click 1
-for _ in $(seq 40); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
-! kill -0 "$kantel_pid" 2>/dev/null || fail "still running after beta"
-set +e
-wait "$kantel_pid"
-status=$?
-set -e
-[ "$status" -eq 0 ] || fail "exit status $status after beta"
+expect_exit_0 beta
 echo "1 passed, 0 failed"

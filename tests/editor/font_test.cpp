@@ -64,7 +64,7 @@ TEST_F(Font, TheDialogOpensOnTheBoxsFaceSizeAndStyleInBlackWithTheEffects)
 {
     click(&n->Command4);
     ASSERT_TRUE(fontDialogShown());
-    EXPECT_EQ(fontDialogFamily(), "DejaVu Sans"); // the face of the box's "MS Sans Serif"
+    EXPECT_EQ(fontDialogFamily(), "Liberation Sans"); // the face of the box's "MS Sans Serif"
     EXPECT_EQ(fontDialogStyle(), "Regular");
     EXPECT_EQ(fontDialogSize(), "8");
     EXPECT_EQ(fontDialogColor(), "Black");
@@ -103,7 +103,7 @@ TEST_F(Font, WhatTheDialogGivesBackGoesToTheWholeBox)
              chooseFontColor("Red");
              answerFont();
          },
-         {"DejaVu Sans", 20, true, false, tk::rgb(255, 0, 0)},
+         {"Liberation Sans", 20, true, false, tk::rgb(255, 0, 0)},
          false,
          red},
         {"then Cancel: the font stays, the text turns black",
@@ -112,7 +112,7 @@ TEST_F(Font, WhatTheDialogGivesBackGoesToTheWholeBox)
              chooseFontColor("Blue");
              cancelFont();
          },
-         {"DejaVu Sans", 20, true, false, tk::Black},
+         {"Liberation Sans", 20, true, false, tk::Black},
          false,
          grey},
         {"red again, then OK without a colour: black",
@@ -120,12 +120,12 @@ TEST_F(Font, WhatTheDialogGivesBackGoesToTheWholeBox)
              chooseFontColor("Red");
              answerFont();
          },
-         {"DejaVu Sans", 20, true, false, tk::rgb(255, 0, 0)},
+         {"Liberation Sans", 20, true, false, tk::rgb(255, 0, 0)},
          false,
          red},
         {"OK with nothing chosen",
          [] { answerFont(); },
-         {"DejaVu Sans", 20, true, false, tk::Black},
+         {"Liberation Sans", 20, true, false, tk::Black},
          false,
          grey},
         {"italic, in another face, at a size typed in",
@@ -185,7 +185,7 @@ TEST_F(Font, CancelCopiesBackEvenAfterACommandThatTurnedCancelErrorOn)
     chooseFontSize("14");
     chooseFontColor("Red");
     answerFont();
-    ASSERT_EQ(boxFont(), (BoxFont{"DejaVu Sans", 14, false, false, tk::rgb(255, 0, 0)}));
+    ASSERT_EQ(boxFont(), (BoxFont{"Liberation Sans", 14, false, false, tk::rgb(255, 0, 0)}));
 
     click(&n->Command2);
     answerFile(dir.filePath("a.txt"));
@@ -194,7 +194,7 @@ TEST_F(Font, CancelCopiesBackEvenAfterACommandThatTurnedCancelErrorOn)
     click(&n->Command4);
     chooseFontSize("30");
     cancelFont();
-    EXPECT_EQ(boxFont(), (BoxFont{"DejaVu Sans", 14, false, false, tk::Black}));
+    EXPECT_EQ(boxFont(), (BoxFont{"Liberation Sans", 14, false, false, tk::Black}));
 }
 
 TEST_F(Font, ANameThatIsNotListedOrABadSizeIsRefusedWithAMessage)

@@ -176,6 +176,25 @@ TEST_F(Saving, ALinkStaysALinkAndPermissionsStay)
     EXPECT_EQ(names(at("real")), QStringList{"target.bin"});
 }
 
+TEST_F(Saving, AFifoOrALinkToOneIsRefusedAndStaysWhatItWas)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0644), 0);
+    ASSERT_EQ(::symlink("fifo", QFile::encodeName(at("link")).constData()), 0);
+    for (const char* name : {"fifo", "link"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveFile(at(name), writing(pattern(100, 's'))), "Not a regular file");
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(at("fifo")).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_TRUE(QFileInfo(at("link")).isSymLink());
+        // A FIFO is a system entry to Qt: no temporary file is left beside it.
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"fifo", "link"}));
+    }
+}
+
 TEST_F(Saving, AFolderThatRefusesNewFilesIsWrittenInPlaceOnlyWhenAsked)
 {
     const QString folder = at("closed");

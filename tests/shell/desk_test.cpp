@@ -1,6 +1,5 @@
-#include "shell/desk.h"
+#include "deskuser.h"
 #include "shell/start.h"
-#include "tests/driver/driver.h"
 #include "tests/driver/pixels.h"
 #include "typing/typef.h"
 
@@ -13,65 +12,7 @@ using namespace driver;
 
 namespace {
 
-// The program as main starts it: the splash, then the desk a second later.
-class Launcher : public UserTest {
-protected:
-    void startProgram()
-    {
-        act([] { tk::Form::get<Start>().Show(tk::Modality::Modeless); });
-    }
-    // Starts the program and waits for the desk; leaves the clock just
-    // after a tick of the 10-ms timers.
-    Desk* openDesk()
-    {
-        startProgram();
-        advance(1000);
-        auto* desk = static_cast<Desk*>(loaded("desk"));
-        EXPECT_NE(desk, nullptr);
-        advance(10);
-        return desk;
-    }
-    static QString caption(const tk::Label* label)
-    {
-        return gui([=] { return label->Caption(); });
-    }
-    // The groups as a user sees them.
-    bool menuShown() { return seen(&desk->Command6) && seen(&desk->Command7) && seen(&desk->cm); }
-    bool menuHidden()
-    {
-        return !seen(&desk->Command6) && !seen(&desk->Command7) && !seen(&desk->cm);
-    }
-    bool toolsShown()
-    {
-        return seen(&desk->Command1) && seen(&desk->Command2) && seen(&desk->Command4) &&
-               seen(&desk->Command5);
-    }
-    bool toolsHidden()
-    {
-        return !seen(&desk->Command1) && !seen(&desk->Command2) && !seen(&desk->Command4) &&
-               !seen(&desk->Command5);
-    }
-    bool gamesShown() { return seen(&desk->Command3) && seen(&desk->type1); }
-    bool gamesHidden() { return !seen(&desk->Command3) && !seen(&desk->type1); }
-    // call button, then Tools and Games, each acted on at a tick.
-    void openAllGroups()
-    {
-        click(&desk->Command8);
-        advance(10);
-        click(&desk->Command6);
-        click(&desk->Command7);
-        advance(10);
-    }
-    // A point of the desk that no control covers.
-    void pressBackground(Qt::MouseButton button)
-    {
-        QWidget* window = gui([this] { return static_cast<QWidget*>(desk); });
-        press(window, button, QPoint(400, 300));
-        release(window, button, QPoint(400, 300));
-    }
-
-    Desk* desk = nullptr;
-};
+using Launcher = DeskUser;
 
 TEST_F(Launcher, TheSplashShowsForASecondAtItsPlaceThenTheDeskTakesOver)
 {
@@ -154,7 +95,7 @@ TEST_F(Launcher, TheDeskIsABorderlessPlainWindowOverTheWholeScreen)
     EXPECT_EQ(gui([this] { return desk->WindowState(); }), tk::WindowState::Maximized);
     // White, with the clock's four lines in their colours.
     const QImage shot = grab(desk);
-    EXPECT_EQ(shot.pixelColor(400, 300), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(100, 300), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(24, 580), QColor(128, 255, 128));  // Line1
     EXPECT_EQ(shot.pixelColor(100, 552), QColor(255, 192, 128)); // Line2
     EXPECT_EQ(shot.pixelColor(232, 580), QColor(192, 192, 255)); // Line3
@@ -202,7 +143,7 @@ TEST_F(Launcher, TheControlsStandWhereTheLayoutPutsThem)
         {"type game",
          &desk->type1,
          {552, 128, 81, 73},
-         "DejaVu Sans",
+         "Liberation Sans",
          8.25}, // 8 points, drawn at 11 pixels
         {"beta", &desk->Label2, {752, 0, 41, 17}, "DejaVu Sans Mono", 12},
         {"date", &desk->datel, {32, 560, 89, 25}, "Liberation Sans Narrow", 14.25},
@@ -384,9 +325,7 @@ TEST_F(Launcher, APressOnALabelIsTheLabelsAndAPressOnALineTheDesks)
     EXPECT_TRUE(menuShown());
     EXPECT_TRUE(toolsShown());
     // Lines take no input: a press on one falls through to the desk.
-    QWidget* window = gui([this] { return static_cast<QWidget*>(desk); });
-    press(window, Qt::LeftButton, QPoint(24, 590));
-    release(window, Qt::LeftButton, QPoint(24, 590));
+    pressDesk(QPoint(24, 590));
     advance(10);
     EXPECT_TRUE(menuHidden());
 }

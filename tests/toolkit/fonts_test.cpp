@@ -39,7 +39,7 @@ TEST(Fonts, TheDefaultFontIsAnEightPointSans)
 {
     driver::gui([] {
         const QFontInfo info(tk::toQFont({}));
-        EXPECT_EQ(info.family(), "DejaVu Sans");
+        EXPECT_EQ(info.family(), "Liberation Sans");
         EXPECT_NEAR(info.pointSizeF(), 8, 0.3);
     });
 }

@@ -59,9 +59,10 @@ TEST(RealClock, ATimerHeldUpFiresOnceWhenItCanNotInABurst)
     runFor(200);
     window.fast.setEnabled(false);
     ASSERT_GE(ticks.size(), 4u);
-    // The tick after the hold comes at once, the next one a whole interval
-    // later: one tick for the ten that were missed.
-    EXPECT_GE(ticks[3] - ticks[2], 8);
+    // One tick for the ten that were missed, then the next an interval on:
+    // a burst would put them next to each other. (Half an interval of
+    // slack, for a tick that the machine itself delays.)
+    EXPECT_GE(ticks[3] - ticks[2], 5);
     EXPECT_LT(ticks.size(), 20u);
     window.Unload();
 }

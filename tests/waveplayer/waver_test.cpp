@@ -112,10 +112,14 @@ protected:
         return path;
     }
 
-    // The desk, then call button, Tools and "Razor".
+    // The desk, then call button, Tools and "Razor". The desk's start-up
+    // sound is let play out first, so that only the player's sounds are
+    // heard.
     void openPlayer()
     {
+        const size_t beforeDesk = sound::mark();
         desk = launcher::showTools();
+        sound::listen(beforeDesk, 2000ms);
         ASSERT_TRUE(seen(&desk->Command5));
         click(&desk->Command5);
         player = static_cast<Waver*>(loaded("waver"));

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QPrinter>
 
 namespace tk {
 
@@ -19,19 +20,19 @@ bool CommonDialog::ShowColor()
     return true;
 }
 
-bool CommonDialog::ShowOpen()
+bool CommonDialog::ShowOpen(int alsoFlags)
 {
-    return showFileDialog(FileDialogKind::Open);
+    return showFileDialog(FileDialogKind::Open, flags_ | alsoFlags);
 }
 
-bool CommonDialog::ShowSave()
+bool CommonDialog::ShowSave(int alsoFlags)
 {
-    return showFileDialog(FileDialogKind::Save);
+    return showFileDialog(FileDialogKind::Save, flags_ | alsoFlags);
 }
 
-bool CommonDialog::showFileDialog(FileDialogKind kind)
+bool CommonDialog::showFileDialog(FileDialogKind kind, int flags)
 {
-    FileDialogRequest request{.filters = parseFilterList(filter_), .flags = flags_};
+    FileDialogRequest request{.filters = parseFilterList(filter_), .flags = flags};
     if (!fileName_.isEmpty()) {
         const QFileInfo proposed(fileName_);
         request.folder = proposed.absolutePath();
@@ -60,9 +61,13 @@ bool CommonDialog::ShowFont()
 
 bool CommonDialog::ShowPrinter(Printer& printer)
 {
-    QPrintDialog dialog(&printer.device());
+    QPrinter chosen(QPrinter::HighResolution);
+    QPrintDialog dialog(&chosen);
     placeOverActiveWindow(dialog);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer.choose(chosen);
+    return true;
 }
 
 } // namespace tk

@@ -39,9 +39,10 @@ public:
     // The open and save dialogs. Each starts in the folder of FileName with
     // its name proposed (no name yet: the current folder), the first entry
     // of Filter selected. True when a file was chosen, which becomes the
-    // FileName.
-    bool ShowOpen();
-    bool ShowSave();
+    // FileName. Flags that a window asks for one dialog only come on top
+    // of the Flags, which they leave as they are.
+    bool ShowOpen(int alsoFlags = 0);
+    bool ShowSave(int alsoFlags = 0);
 
     // The font that the font dialog starts with and gives back, with Color.
     const QString& FontName() const { return font_.name; }
@@ -66,7 +67,7 @@ public:
     bool ShowPrinter(Printer& printer);
 
 private:
-    bool showFileDialog(FileDialogKind kind);
+    bool showFileDialog(FileDialogKind kind, int flags);
 
     tk::Color color_ = Black;
     QString fileName_;

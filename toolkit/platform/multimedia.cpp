@@ -119,6 +119,9 @@ Spare startSpare(std::vector<std::string> environment)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    // It reads the sound from its input: in the root it keeps no folder
+    // busy, so a volume the program was started in can be unmounted.
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;

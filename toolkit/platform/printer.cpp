@@ -81,6 +81,18 @@ void Printer::abandon()
     }
 }
 
+void Printer::choose(const QPrinter& chosen)
+{
+    abandon();
+    renew();
+    printer_->setPrinterName(chosen.printerName());
+    printer_->setOutputFormat(chosen.outputFormat());
+    printer_->setOutputFileName(chosen.outputFileName());
+    printer_->setPageLayout(chosen.pageLayout());
+    printer_->setColorMode(chosen.colorMode());
+    printer_->setDuplex(chosen.duplex());
+}
+
 // Once a write of Qt's PDF writer has failed (a full disk), the same
 // device writes empty files from then on: each document gets its own.
 void Printer::renew()

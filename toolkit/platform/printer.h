@@ -40,8 +40,10 @@ public:
     // printer fails.
     bool EndDoc();
 
-    // The device the printer dialog sets up.
-    QPrinter& device() { return *printer_; }
+    // The printer, paper and output file chosen in a printer dialog, for
+    // the next document; its copies and page range are not taken, since
+    // the whole text always prints once.
+    void choose(const QPrinter& chosen);
 
 private:
     void abandon();

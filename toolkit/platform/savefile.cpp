@@ -70,6 +70,10 @@ QString SaveFile(const QString& path, const std::function<bool(QIODevice&)>& wri
     const QFileInfo target(path);
     if (target.isDir())
         return systemError(EISDIR);
+    // A FIFO or a device is no file to replace: the rename would put a
+    // plain file in its place.
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("Not a regular file");
     if (target.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return systemError(errno);
 

@@ -14,9 +14,9 @@ enum class SaveFallback { None, WriteInPlace };
 // target only when the whole write succeeded; every write's result is
 // checked, so a write that returns true after a failed one still fails.
 // With WriteInPlace a writable file in a folder that refuses new files is
-// written in place. Returns an empty string on success, else the failure's
-// description as the system words it ("No space left on device"), never
-// empty.
+// written in place. Only a regular file (or none yet) is replaced: a FIFO,
+// a device or a folder at the path is refused. Returns an empty string on success, else the
+// failure's description as the system words it ("No space left on device"), never empty.
 QString SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
                  SaveFallback fallback = SaveFallback::None);
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The real program on a real X server: the banner runs along its bar, "cm
+# exec" opens the executor at its place, and "shutdown" typed into it ends
+# the program at once with status 0, leaving no window.
+set -euo pipefail
+kantel=$1
+source "$(dirname "$0")/program.sh"
+start_program "$kantel"
+
+timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
+sleep 0.3
+
+# The banner moves on every 200 ms.
+import -window root -crop 738x25+0+0 "$tmp/bar1.png"
+sleep 0.5
+import -window root -crop 738x25+0+0 "$tmp/bar2.png"
+! cmp -s "$tmp/bar1.png" "$tmp/bar2.png" || fail "the banner does not move"
+
+# call button, then cm exec.
+xdotool mousemove 752 40 click 1
+sleep 0.2
+xdotool mousemove 512 44 click 1
+executor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Command exe$' | head -n1)
+[[ "$(geometry "$executor")" == *"X=276 Y=323 WIDTH=195 HEIGHT=43"* ]] ||
+  fail "executor at $(geometry "$executor")"
+
+# Typed at once: the box has the focus. Then exec.
+xdotool type --delay 20 shutdown
+sleep 0.2
+xdotool mousemove 312 355 click 1
+expect_exit_0 shutdown
+! xdotool search --onlyvisible --name '.' >/dev/null 2>&1 || fail "a window is left"
+echo "1 passed, 0 failed"
