@@ -31,15 +31,16 @@ for fuzzer in build-fuzz/*_fuzz; do
     { tail -n 40 "$corpus.log"; exit 1; }
 done
 
-# The sound server the tests play to; stopped again however the tests end.
+# The sound server the tests play to, a null sink of their own, never the
+# user's (the desk's start-up chime plays in hundreds of tests); stopped
+# again however the tests end.
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
-if ! pactl info >/dev/null 2>&1; then
-  trap 'pulseaudio --kill 2>/dev/null || true' EXIT
-  pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-    --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null ||
-    echo "warning: the sound server did not start; the player will find none" >&2
-fi
+export PULSE_RUNTIME_PATH=$(mktemp -d)
+export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
+trap 'pulseaudio --kill 2>/dev/null || true; rm -rf "$PULSE_RUNTIME_PATH"' EXIT
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+  --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null ||
+  echo "warning: the sound server did not start; the player will find none" >&2
 pactl info >/dev/null 2>&1 && echo "sound server: $(pactl info | grep -m1 'Default Sink')"
 
 export ASAN_OPTIONS=abort_on_error=1

@@ -17,8 +17,8 @@ struct StandIn {
 // face (a narrow family in bold), Arial Black and the extra-bold gothic a
 // black one, so the layouts' "normal weight" keeps the look of the named
 // face. The layouts' boxes are cut to the named faces' widths: Jokerman is
-// a narrow display face, so the bubbly stand-in is drawn at two thirds of
-// its width ("PRESARIO433" at 72 points must fit 425 pixels), and the
+// a narrow display face, so the bubbly stand-in is drawn at 65% of its
+// width ("PRESARIO433" at 72 points must fit 425 pixels), and the
 // window's default sans is Liberation Sans, which has Arial's narrow
 // metrics ("type game" at 8 points fits the command list's 57 pixels,
 // where DejaVu Sans needs 59).

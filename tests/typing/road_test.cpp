@@ -48,7 +48,8 @@ TEST_F(Road, CallButtonGamesTypeGameAGameOverAndBackAtTheDeskWithItsDecorations)
     openTitle(); // call button, Games, type game
     ASSERT_TRUE(onScreen(title));
     EXPECT_EQ(gui([] { return QApplication::activeModalWidget(); }), title);
-    openGame(); // TYPE GAME: the title window unloads and the play window shows
+    click(&title->Label2); // TYPE GAME: the title window unloads and the play window shows
+    game = static_cast<Typega*>(loaded("typega"));
     EXPECT_EQ(loaded("typef"), nullptr);
     ASSERT_TRUE(onScreen(game));
     EXPECT_EQ(caption(game->start), "ready");

@@ -1,18 +1,17 @@
 #include "multimedia.h"
 
+#include "soundhandover.h"
 #include "wavestream.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
-#include <mutex>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -78,7 +77,8 @@ int chimeFile()
 // The helper beside the program, else the one the build made.
 const std::string& helperPath()
 {
-    static const std::string path = [] {
+    // Never destroyed: a helper may be starting as the program ends.
+    static const std::string& path = *new std::string([] {
         if (QCoreApplication::instance()) {
             const QString beside =
                 QCoreApplication::applicationDirPath() + QStringLiteral("/kantel-sound");
@@ -86,15 +86,14 @@ const std::string& helperPath()
                 return QFile::encodeName(beside).toStdString();
         }
         return std::string(KANTEL_SOUND_HELPER);
-    }();
+    }());
     return path;
 }
 
-// A helper started ahead of the next command, waiting on a socket for the
-// sound it is to play: starting a process takes longer than the sound's
-// first frame may wait. It ends when the socket closes without a sound,
-// as it does when the program ends.
-struct Spare {
+// The helper that plays the commands' sounds, and the socket it takes
+// them from. It ends when the socket closes, as it does when the program
+// ends; the sounds it plays go on to their end.
+struct Helper {
     pid_t pid = -1;
     int socket = -1;
     std::vector<std::string> environment; // what it was started with
@@ -109,9 +108,9 @@ std::vector<std::string> currentEnvironment()
 }
 
 // Starts a helper in a session of its own, so that neither the program's
-// end nor a Ctrl+C in its terminal cuts its sound off, and reaps it on a
+// end nor a Ctrl+C in its terminal cuts its sounds off, and reaps it on a
 // thread once it has ended.
-Spare startSpare(std::vector<std::string> environment)
+Helper startHelper(std::vector<std::string> environment)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
@@ -119,8 +118,12 @@ Spare startSpare(std::vector<std::string> environment)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    // It reads the sound from its input: in the root it keeps no folder
-    // busy, so a volume the program was started in can be unmounted.
+    // Nothing of the program's output stays open in it: whoever reads that
+    // output would wait for its sounds.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // In the root it keeps no folder busy, so a volume the program was
+    // started in can be unmounted.
     posix_spawn_file_actions_addchdir_np(&actions, "/");
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -155,86 +158,33 @@ Spare startSpare(std::vector<std::string> environment)
     return {pid, ends[0], std::move(environment)};
 }
 
-// Hands the open sound file to a helper; false when it has gone away.
-bool handOver(int socket, int fd)
+// Never destroyed: it is used as the program ends.
+Helper& helper()
 {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* rights = CMSG_FIRSTHDR(&message);
-    rights->cmsg_level = SOL_SOCKET;
-    rights->cmsg_type = SCM_RIGHTS;
-    rights->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(rights), &fd, sizeof(int));
-    ssize_t sent;
-    do
-        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
-    return sent == 1;
+    static auto* h = new Helper;
+    return *h;
 }
 
-// The helper waiting for the next command. Never destroyed: threads that
-// start spares may still be at work as the program ends.
-struct Waiting {
-    std::mutex mutex;
-    Spare spare;
-};
-
-Waiting& waiting()
-{
-    static auto* w = new Waiting;
-    return *w;
-}
-
-// The next spare starts on a thread of its own: the caller returns at once.
-void startNextSpare(std::vector<std::string> environment)
-{
-    try {
-        std::thread([environment = std::move(environment)]() mutable {
-            Spare next = startSpare(std::move(environment));
-            std::lock_guard lock(waiting().mutex);
-            if (waiting().spare.socket < 0)
-                waiting().spare = std::move(next);
-            else if (next.socket >= 0)
-                ::close(next.socket); // one is waiting already: this one ends
-        }).detach();
-    } catch (const std::system_error&) {
-        // The next command starts its helper itself.
-    }
-}
-
-// Plays the sound in a helper: the waiting one when it was started with
-// the environment of now (the sound server it will find is in there), else
-// a fresh one. The hand-over is done when this returns, so the program may
-// end at once.
+// Plays the sound in the helper, started at the first command and again
+// when the environment has changed (the sound server it finds is in there)
+// or it has gone away. The hand-over is done when this returns, so the
+// program may end at once.
 void playInHelper(int fd)
 {
     std::vector<std::string> environment = currentEnvironment();
-    Spare helper;
-    {
-        std::lock_guard lock(waiting().mutex);
-        std::swap(helper, waiting().spare);
+    Helper& h = helper();
+    if (h.socket >= 0 && (h.environment != environment || !wave::sendDescriptor(h.socket, fd))) {
+        ::close(h.socket);
+        h = {};
     }
-    if (helper.socket >= 0 && helper.environment != environment) {
-        ::close(helper.socket);
-        helper = {};
+    if (h.socket < 0) {
+        h = startHelper(std::move(environment));
+        if (h.socket >= 0 && !wave::sendDescriptor(h.socket, fd)) {
+            ::close(h.socket);
+            h = {};
+        }
     }
-    if (helper.socket < 0 || !handOver(helper.socket, fd)) {
-        if (helper.socket >= 0)
-            ::close(helper.socket);
-        helper = startSpare(environment);
-        if (helper.socket >= 0)
-            handOver(helper.socket, fd);
-    }
-    if (helper.socket >= 0)
-        ::close(helper.socket);
     ::close(fd);
-    startNextSpare(std::move(environment));
 }
 
 } // namespace
