@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -190,6 +191,61 @@ TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
     paste("日本語");
     saveFile(at("new.txt"));
     EXPECT_EQ(bytesOf(at("new.txt")), "日本語\r\n");
+}
+
+// Undo takes back what was typed and pasted, and the file saves as it
+// came, each line end as it was; redo brings the edits back.
+TEST_F(Files, UndoAndRedoKeepEachLineEndAsItWas)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"CR LF lines", "one\r\ntwo\r\nthree\r\n"},
+        {"LF lines", "one\ntwo\nthree\n"},
+        {"both kinds", "one\r\ntwo\nthree\r\nfour\n\r\n"},
+    };
+    const QString pasted = "pasted\nLF\nlines\n";
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = at(QString("undo%1.txt").arg(i++));
+        put(in, c.file);
+        openFile(in);
+        const QString opened = text();
+        // Nothing to undo in a text just opened.
+        click(&n->Text1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), opened);
+
+        key(Qt::Key_End, Qt::ControlModifier);
+        type("typed");
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        paste(pasted); // over everything
+        EXPECT_EQ(text(), pasted);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), opened);
+        saveFile(in + ".undone");
+        EXPECT_EQ(bytesOf(in + ".undone"), c.file);
+
+        // Redo from the box's context menu, then undo from it.
+        for (const QString item : {"&Redo", "&Redo", "&Redo", "&Undo"}) {
+            click(&n->Text1, Qt::RightButton);
+            ASSERT_TRUE(popupShown());
+            const QStringList items = popupCaptions().filter(QRegularExpression("^" + item + "\t"));
+            ASSERT_EQ(items.size(), 1) << popupCaptions().join(" | ").toStdString();
+            clickPopupItem(items[0]);
+        }
+        EXPECT_EQ(text(), "\r\n" + opened + "typed");
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(text(), pasted);
+        saveFile(in + ".redone");
+        EXPECT_EQ(bytesOf(in + ".redone"), pasted.toUtf8());
+    }
 }
 
 TEST_F(Files, TheJapaneseShowsAsItsCharacters)
