@@ -210,23 +210,18 @@ std::optional<DecodedText> decodeAs(Charset charset, QByteArrayView bytes)
     return charset == Charset::EucJp ? decodeEucJp(bytes) : decodeCodePage(bytes, charset);
 }
 
-// The lines that hold bytes beyond ASCII, up to the most that the detector
-// reads: it looks only at the start of what it is given, which in a long
-// file may all be ASCII.
-QByteArray detectorSample(QByteArrayView bytes)
+// The detector reads no more than this of what it is given: so it is
+// given the stretch about the first byte beyond ASCII, which in a long
+// file may come late, and a short file whole.
+QByteArrayView detectorWindow(QByteArrayView bytes)
 {
-    constexpr qsizetype most = 8000;
-    QByteArray sample;
-    qsizetype start = 0;
-    while (start < bytes.size() && sample.size() < most) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        if (std::any_of(line.begin(), line.end(), [](char b) { return uchar(b) >= 0x80; }))
-            sample += line.first(std::min(line.size(), most - sample.size()));
-        start = end;
-    }
-    return sample;
+    constexpr qsizetype window = 8000;
+    const qsizetype first =
+        std::find_if(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; }) -
+        bytes.begin();
+    const qsizetype start =
+        std::clamp<qsizetype>(first - window / 2, 0, std::max<qsizetype>(0, bytes.size() - window));
+    return bytes.sliced(start, std::min(window, bytes.size() - start));
 }
 
 // The detector's name of a character set.
@@ -251,11 +246,11 @@ std::array<Charset, 3> likelyCharsets(QByteArrayView bytes)
 {
     std::array<Charset, 3> order = {Charset::ShiftJis, Charset::EucJp, Charset::Windows1252};
     std::array<int, 4> confidence = {}; // by charset
-    const QByteArray sample = detectorSample(bytes);
+    const QByteArrayView sample = detectorWindow(bytes);
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status),
                                                                               &ucsdet_close);
-    ucsdet_setText(detector.get(), sample.constData(), int32_t(sample.size()), &status);
+    ucsdet_setText(detector.get(), sample.data(), int32_t(sample.size()), &status);
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
     for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
