@@ -115,9 +115,9 @@ const CodeTable& tableOf(Charset charset)
     return charset == Charset::ShiftJis ? shiftJisTable() : windows1252Table();
 }
 
-// Reads the bytes in a code page of the table's kind. A character read
-// from another code than its usual one keeps that code in the encoding;
-// where the file gives one character several codes, the first one.
+// Reads the bytes in code page 932 or Windows-1252. A character read from
+// another code than its usual one keeps that code in the encoding; where
+// the file gives one character several codes, the first one.
 std::optional<DecodedText> decodeCodePage(QByteArrayView bytes, Charset charset)
 {
     const CodeTable& table = tableOf(charset);
@@ -182,10 +182,12 @@ std::optional<DecodedText> decodeEucJp(QByteArrayView bytes)
     QStringEncoder encoder(eucJpName, QStringConverter::Flag::Stateless);
     constexpr qsizetype piece = 1 << 16;
     qsizetype at = 0;
-    for (qsizetype i = 0; i < text.size(); i += piece) {
-        // The code page holds no surrogate pair, so a split one fails, as
-        // a whole one would.
-        const QByteArray back = encoder(QStringView(text).mid(i, piece));
+    for (qsizetype i = 0, length = 0; i < text.size(); i += length) {
+        // A piece ends after a whole character.
+        length = std::min(piece, text.size() - i);
+        if (text[i + length - 1].isHighSurrogate() && i + length < text.size())
+            ++length;
+        const QByteArray back = encoder(QStringView(text).sliced(i, length));
         if (encoder.hasError() || back.size() > bytes.size() - at ||
             bytes.sliced(at, back.size()) != back)
             return std::nullopt;
@@ -224,20 +226,18 @@ QByteArrayView detectorWindow(QByteArrayView bytes)
     return bytes.sliced(start, std::min(window, bytes.size() - start));
 }
 
-// The detector's name of a character set.
-QByteArrayView icuName(Charset charset)
+// The character set that the detector names, of those read after UTF-8.
+// Latin-1's detector says windows-1252 only where the bytes 0x80 to 0x9F
+// occur.
+std::optional<Charset> charsetNamed(QByteArrayView name)
 {
-    switch (charset) {
-    case Charset::Utf8:
-        return "UTF-8";
-    case Charset::ShiftJis:
-        return "Shift_JIS";
-    case Charset::EucJp:
-        return "EUC-JP";
-    case Charset::Windows1252:
-        return "windows-1252";
-    }
-    return {};
+    if (name == "Shift_JIS")
+        return Charset::ShiftJis;
+    if (name == "EUC-JP")
+        return Charset::EucJp;
+    if (name == "ISO-8859-1" || name == "windows-1252")
+        return Charset::Windows1252;
+    return std::nullopt;
 }
 
 // The character sets other than UTF-8, most likely first by ICU's
@@ -254,15 +254,10 @@ std::array<Charset, 3> likelyCharsets(QByteArrayView bytes)
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
     for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
-        const QByteArrayView name(ucsdet_getName(matches[i], &status));
         const int confident = ucsdet_getConfidence(matches[i], &status);
-        // Latin-1's detector says windows-1252 only where the bytes 0x80 to
-        // 0x9F occur.
-        for (const Charset charset : order) {
-            if (name == icuName(charset) ||
-                (charset == Charset::Windows1252 && name == "ISO-8859-1"))
-                confidence[int(charset)] = std::max(confidence[int(charset)], confident);
-        }
+        if (const std::optional<Charset> charset =
+                charsetNamed(ucsdet_getName(matches[i], &status)))
+            confidence[int(*charset)] = std::max(confidence[int(*charset)], confident);
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](Charset a, Charset b) { return confidence[int(a)] > confidence[int(b)]; });
