@@ -233,7 +233,7 @@ bool FrmImgEdit::WritePicture(const QString& path)
     const QString error = tk::SavePictureBmp(picCanvas.Image(), path);
     if (error.isEmpty())
         return true;
-    tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, QStringLiteral("書込み中のエラー"));
+    tk::ShowWriteError(error);
     return false;
 }
 
