@@ -107,7 +107,8 @@ void Note::Command6_Click()
     Printer.setFontItalic(Text1.FontItalic());
     Printer.Print(Text1.Text());
     const QString failure = Printer.EndDoc();
+    // The same box as a failed save: a print that fails is a write that
+    // fails, to the printer or to its file.
     if (!failure.isEmpty())
-        tk::MsgBox(failure, tk::Buttons::OK, tk::Icon::Exclamation,
-                   QStringLiteral("印刷中のエラー"));
+        tk::ShowWriteError(failure);
 }

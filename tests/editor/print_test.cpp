@@ -182,7 +182,7 @@ TEST_F(Print, APrintThatFailsSaysWhyAndLeavesNoPartOfAFile)
             answer(QMessageBox::Yes); // replace it
         }
         ASSERT_TRUE(boxShown());
-        EXPECT_EQ(boxTitle(), "印刷中のエラー");
+        EXPECT_EQ(boxTitle(), "書込み中のエラー");
         EXPECT_EQ(boxText(), "No space left on device");
         EXPECT_TRUE(boxHasWarningIcon());
         answer(QMessageBox::Ok);
