@@ -246,9 +246,12 @@ TEST_F(Metafile, EachKindOfRecordDrawsWhereItSays)
          },
          {},
          [](const QImage& image) {
+             // No column without the line: no gaps.
              for (const int y : {20, 50}) {
+                 int gaps = 0;
                  for (int x = 0; x < 100; ++x)
-                     EXPECT_GT(count(image, red, QRect(x, y - 3, 1, 7)), 0) << x << "," << y;
+                     gaps += count(image, red, QRect(x, y - 3, 1, 7)) == 0;
+                 EXPECT_EQ(gaps, 0) << "along " << y;
              }
              EXPECT_GT(count(image, white, QRect(0, 80, 100, 1)), 10);
          }},
