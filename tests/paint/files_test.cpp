@@ -613,6 +613,17 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
         w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 20, 20)));
         metafile = w.finish();
     }
+    // 1000 rectangles over the largest picture the paint tool opens.
+    QByteArray tooMuch;
+    {
+        wmf::Writer w(at("heavy.wmf"), 8192, 8192, 96);
+        w.pixels(8192, 8192);
+        w.select(w.pen(U_PS_NULL, 0, wmf::rgb(0, 0, 0)));
+        w.select(w.brush(U_BS_SOLID, wmf::rgb(255, 0, 0)));
+        for (int i = 0; i < 1000; ++i)
+            w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 8192, 8192)));
+        tooMuch = w.finish();
+    }
     struct Case {
         const char* what;
         QByteArray bytes; // none: the file is not made
@@ -627,6 +638,9 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
         {"a metafile cut short", metafile.left(metafile.size() - 12),
          "The metafile has a damaged record"},
         {"a metafile without the placeable header", metafile.mid(22), "Unsupported image format"},
+        {"a metafile that would paint too much", tooMuch,
+         "The metafile would paint more than the 4294967296 pixels allowed: 4362076160 by the "
+         "record that passes them"},
     };
     scribble();
     const Shown before = shown();
