@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace driver;
@@ -873,6 +874,16 @@ TEST_F(Metafile, WhatTheRecordsPaintTogetherIsBoundedNotTheirNumber)
              w.select(w.pen(U_PS_SOLID, 2, redRef));
              w.select(w.brush(U_BS_NULL, redRef));
              zigzag(w);
+         },
+         "The metafile would paint more than"},
+        {"2000 large characters drawn over each other",
+         {2048, 1024},
+         [](wmf::Writer& w) {
+             w.select(w.font(-400, "DejaVu Sans"));
+             std::string text(2000, 'W');
+             std::vector<int16_t> advances(text.size(), 0);
+             w.add(U_WMREXTTEXTOUT_set(wmf::pt(100, 100), static_cast<int16_t>(text.size()), 0,
+                                       text.c_str(), advances.data(), wmf::box(0, 0, 0, 0)));
          },
          "The metafile would paint more than"},
         // Each rectangle taken out makes a clip of more rectangles, and

@@ -832,7 +832,14 @@ void Player::text(QPointF at, const QString& string, const std::vector<double>& 
     turned.translate(at.x(), at.y());
     turned.rotate(-f.escapement / 10.0);
     const QRectF cell(x, baseline - metrics.ascent(), width, metrics.height());
-    const qint64 cost = area(turned.mapRect(cell)) + (box && opaqueBox ? area(*box) : 0);
+    // The text paints its box, and each character its own cell wherever
+    // it lands: characters over each other, or outside the picture, are
+    // drawn all the same.
+    const double glyph =
+        std::min(metrics.averageCharWidth() * metrics.height(), static_cast<double>(area(reach())));
+    const qint64 cost = area(turned.mapRect(cell)) +
+                        static_cast<qint64>(std::ceil(glyph)) * string.size() +
+                        (box && opaqueBox ? area(*box) : 0);
     if (paints(cost)) {
         painter_.save();
         painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
