@@ -4,11 +4,12 @@
 // and eight brushes, switched every few shapes. Both are timed in every
 // iteration, and "ratio" is the reader's time over QPainter's.
 //
-// Besides, two files that cost far more than their size: 1000 rectangles
-// each over the whole of the largest picture the paint tool (8192 pixels a
-// side) or the viewer (16000) opens, with their limits; and 70 000 object
-// records (60 000 pens made and never deleted, 10 000 selections). Their
-// time is the whole read, a refusal included ("refused" is 1 then).
+// Besides, files that cost far more than their size: rectangles each over
+// the whole of the largest picture the paint tool (8192 pixels a side) or
+// the viewer (16000) opens, with their limits, 1000 of them and the 64
+// that the reader still draws; and 70 000 object records (60 000 pens
+// made and never deleted, 10 000 selections). Their time is the whole
+// read, a refusal included ("refused" is 1 then).
 
 #include "tests/platform/wmfwriter.h"
 #include "toolkit/platform/metafile.h"
@@ -183,16 +184,18 @@ void timeRead(benchmark::State& state, const QByteArray& bytes, const tk::Metafi
     state.counters["records"] = static_cast<double>(wmf::records(bytes).size());
 }
 
-// The argument is the picture's side in pixels.
-void ThousandRectangles(benchmark::State& state)
+// The arguments: the picture's side in pixels, and how many rectangles
+// over the whole of it, in a brush and no pen.
+void Rectangles(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     // A frame of one unit a pixel: in twips it would not fit in 16 bits.
     wmf::Writer w(dir.filePath(QStringLiteral("rectangles.wmf")), side, side, 96);
     w.pixels(side, side);
+    w.select(w.pen(U_PS_NULL, 0, wmf::rgb(0, 0, 0)));
     w.select(w.brush(U_BS_SOLID, wmf::rgb(200, 30, 30)));
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < state.range(1); ++i)
         w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, side, side)));
     const QByteArray bytes = w.finish();
     // The paint tool's limits are the loader's own; the viewer's allow
@@ -203,7 +206,14 @@ void ThousandRectangles(benchmark::State& state)
     timeRead(state, bytes, {.limits = limits});
 }
 
-BENCHMARK(ThousandRectangles)->Arg(8192)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// 1000, and 64: the most that is drawn.
+BENCHMARK(Rectangles)
+    ->Args({8192, 1000})
+    ->Args({16000, 1000})
+    ->Args({8192, 64})
+    ->Args({16000, 64})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void SeventyThousandObjects(benchmark::State& state)
 {
