@@ -2,9 +2,13 @@
 // 10-minute wave, beside a bare libsndfile + pa_simple player of the same
 // files: a player that decoded the whole file first would fall far behind
 // on the long one. The sink is a pipe sink clocked by the system, as in the
-// tests; it takes sound in blocks of about 23 ms, so each figure is a mean
-// over rounds that start at every point of a block. Each round ends its
-// sound by killing the server, which is then started again.
+// tests; it takes sound in blocks of 1024 frames (23.2 ms), timed from the
+// server's start. So the rounds make their calls at points spread evenly
+// over a block, as a user's calls fall anywhere in it, and each figure is
+// the mean over them: rounds that all started at the same point would
+// count a player a little slower than another as a whole block slower in
+// every round, or as no slower at all. Each round ends its sound by killing
+// the server, which is then started again.
 
 #include "tests/driver/soundserver.h"
 #include "toolkit/form.h"
@@ -54,9 +58,23 @@ void barePlay(const std::string& path)
 
 enum class Player { Bare, Synchronous, Command };
 
-// One round: milliseconds from the call to the first frame at the sink.
-double round(Player player, const std::string& path)
+constexpr double blockMs = 1024 * 1000.0 / sinkRate;
+
+// Waits until the sink has just taken a block, then for that share of the
+// next one.
+void waitForPhase(double phase)
 {
+    const size_t at = sound::mark();
+    while (sound::mark() == at)
+        std::this_thread::sleep_for(100us);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(phase * blockMs));
+}
+
+// One round, its call made at that share of a block: milliseconds from the
+// call to the first frame at the sink.
+double round(Player player, const std::string& path, double phase)
+{
+    waitForPhase(phase);
     const size_t from = sound::mark();
     SteadyClock::time_point first{};
     const auto called = SteadyClock::now();
@@ -91,13 +109,14 @@ double round(Player player, const std::string& path)
 void FirstFrame(benchmark::State& state)
 {
     const std::string& path = files[state.range(0)];
-    constexpr int rounds = 24;
+    constexpr int rounds = 48;
     std::vector<double> bare, synchronous, command;
     for (auto _ : state) {
         for (int i = 0; i < rounds; ++i) {
-            bare.push_back(round(Player::Bare, path));
-            synchronous.push_back(round(Player::Synchronous, path));
-            command.push_back(round(Player::Command, path));
+            const double phase = (i + 0.5) / rounds;
+            bare.push_back(round(Player::Bare, path, phase));
+            synchronous.push_back(round(Player::Synchronous, path, phase));
+            command.push_back(round(Player::Command, path, phase));
         }
     }
     auto mean = [](const std::vector<double>& v) {

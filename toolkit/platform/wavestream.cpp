@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 #include <pulse/simple.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,6 +211,18 @@ size_t Decoder::read(void* buffer, size_t frames)
     if (remaining_ >= 0)
         remaining_ -= got;
     return static_cast<size_t>(got);
+}
+
+void warmUp()
+{
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop)
+        return;
+    // A context reads the client's configuration and makes its memory pool;
+    // it only talks to a server once it is connected.
+    if (pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Kantel"))
+        pa_context_unref(context);
+    pa_mainloop_free(loop);
 }
 
 bool play(int fd)

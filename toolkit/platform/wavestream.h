@@ -52,6 +52,11 @@ private:
     pa_channel_map map_{};
 };
 
+// Runs, without a sound server, what a fresh process does first to start a
+// sound, so that a process that did this before its sound was handed to it
+// starts that sound sooner.
+void warmUp();
+
 // Plays the wave sound in the file to its end and returns once it has been
 // heard. False at once when there is nothing to play or no sound server,
 // and as soon as the server goes away during the sound.
