@@ -74,16 +74,21 @@ int chimeFile()
     return fd;
 }
 
-// The helper beside the program, else the one the build made.
+// The helper beside the program (in its build folder), else where the
+// installation puts it, found from the program's own folder so that any
+// prefix works, else the one the build made (for the tests' programs).
 const std::string& helperPath()
 {
     // Never destroyed: a helper may be starting as the program ends.
     static const std::string& path = *new std::string([] {
         if (QCoreApplication::instance()) {
-            const QString beside =
-                QCoreApplication::applicationDirPath() + QStringLiteral("/kantel-sound");
-            if (QFileInfo(beside).isExecutable())
-                return QFile::encodeName(beside).toStdString();
+            const QString folder = QCoreApplication::applicationDirPath();
+            for (const QString& helper :
+                 {folder + QStringLiteral("/kantel-sound"),
+                  folder + u'/' + QStringLiteral(KANTEL_SOUND_HELPER_FROM_PROGRAM)}) {
+                if (QFileInfo(helper).isExecutable())
+                    return QFile::encodeName(helper).toStdString();
+            }
         }
         return std::string(KANTEL_SOUND_HELPER);
     }());
