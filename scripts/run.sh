@@ -4,7 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANTEL_TESTS=OFF >/dev/null
-cmake --build build
+scripts/build.sh
 exec build/kantel "$@"
