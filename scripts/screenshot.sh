@@ -22,8 +22,9 @@ scripts/setup.sh screen
 source scripts/xvfb.sh
 start_xvfb
 tmp=$(mktemp -d /tmp/kantel-XXXXXX)
-# The viewer keeps its place in settings of its own here, not the user's.
-export XDG_CONFIG_HOME=$tmp/config
+# The viewer keeps its place in settings of its own here, not the user's;
+# the Japanese typed into the editor needs a UTF-8 locale.
+export XDG_CONFIG_HOME=$tmp/config LC_ALL=C.UTF-8
 openbox >/dev/null 2>&1 &
 openbox_pid=$!
 kantel_pid=""
@@ -57,7 +58,7 @@ click() {
 window() {
   local id
   for _ in 1 2 3 4 5; do
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
     [ -n "$id" ] && echo "$id" && return 0
   done
   echo "screenshot.sh: no window $1" >&2

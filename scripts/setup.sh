@@ -7,10 +7,11 @@
 #   scripts/setup.sh run screen that, and a virtual screen to see it on
 set -euo pipefail
 
-# To build and run Kantel: the compiler and CMake, Qt, the sound libraries
-# and the fonts that stand in for the ones the windows name.
+# To build, package and run Kantel: the compiler and CMake (and file, which
+# CPack looks at the program with), Qt, the sound libraries and the fonts
+# that stand in for the ones the windows name.
 run_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config file
   qt6-base-dev libgl-dev libxcb1-dev
   libsndfile1-dev libpulse-dev
   fontconfig fonts-dejavu-core fonts-liberation fonts-liberation2
@@ -20,7 +21,7 @@ run_packages=(
 # To see Kantel without a display: a virtual X screen, a VNC server that
 # shows it, and what the screenshot script drives and shoots it with.
 screen_packages=(
-  xvfb xauth x11vnc xdotool imagemagick openbox
+  xvfb xauth x11vnc xdotool x11-utils imagemagick openbox
 )
 
 # To test it: the test and benchmark libraries, a sound server, PDF, X and
@@ -30,11 +31,11 @@ test_packages=(
   libgtest-dev googletest libbenchmark-dev
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  x11-utils xclip libx11-dev libxtst-dev libxfixes-dev
+  xclip libx11-dev libxtst-dev libxfixes-dev
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil fonts-dejavu-extra fonts-noto-core
-  desktop-file-utils appstream lintian file man-db
+  desktop-file-utils appstream lintian man-db
 )
 
 groups=("$@")
