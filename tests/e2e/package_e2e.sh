@@ -11,6 +11,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 
 if [ -z "${KANTEL_PACKAGE_ROOT:-}" ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "FAIL: the package test mounts a copy of the root: run it as root" >&2; exit 1; }
   report=$(mktemp)
   status=0
   lintian --pedantic --display-info --fail-on error "$deb" >"$report" 2>&1 || status=$?
@@ -21,12 +22,14 @@ if [ -z "${KANTEL_PACKAGE_ROOT:-}" ]; then
 fi
 
 source "$(dirname "$0")/program.sh"
+start_xvfb
 root=$tmp/root
 kantel_pid=""
-# Whatever the program left running in the copy ends with it.
+# Whatever the program left running in the copy ends with it, and the copy
+# with the test.
 trap 'kill $kantel_pid $XVFB_PID 2>/dev/null || true
       for p in /proc/[0-9]*; do [[ "$(readlink "$p/root" 2>/dev/null)" == "$root" ]] && kill -9 "${p#/proc/}" 2>/dev/null; done
-      true' EXIT
+      umount -l "$tmp" 2>/dev/null; rmdir "$tmp"' EXIT
 mount -t tmpfs tmpfs "$tmp"
 mkdir "$tmp/upper" "$tmp/work" "$root"
 mount -t overlay overlay -o lowerdir=/,upperdir="$tmp/upper",workdir="$tmp/work" "$root"
@@ -40,7 +43,6 @@ rm "$root/tmp/kantel.deb"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(in_root kantel --version)" == "kantel $version" ] || fail "kantel --version: $(in_root kantel --version)"
 
-start_xvfb
 chroot "$root" /bin/sh -c 'cd /tmp && exec kantel' 2>"$tmp/err" &
 kantel_pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null || fail "no desk: $(cat "$tmp/err")"
