@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -76,21 +77,26 @@ int chimeFile()
 
 // The helper beside the program (in its build folder), else where the
 // installation puts it, found from the program's own folder so that any
-// prefix works, else the one the build made (for the tests' programs).
+// prefix works, else, for the tests' programs, the one the build made.
+// Without one, starting it fails and nothing is heard.
 const std::string& helperPath()
 {
     // Never destroyed: a helper may be starting as the program ends.
     static const std::string& path = *new std::string([] {
+        QStringList candidates;
         if (QCoreApplication::instance()) {
             const QString folder = QCoreApplication::applicationDirPath();
-            for (const QString& helper :
-                 {folder + QStringLiteral("/kantel-sound"),
-                  folder + u'/' + QStringLiteral(KANTEL_SOUND_HELPER_FROM_PROGRAM)}) {
-                if (QFileInfo(helper).isExecutable())
-                    return QFile::encodeName(helper).toStdString();
-            }
+            candidates << folder + QStringLiteral("/kantel-sound")
+                       << folder + u'/' + QStringLiteral(KANTEL_SOUND_HELPER_FROM_PROGRAM);
         }
-        return std::string(KANTEL_SOUND_HELPER);
+#ifdef KANTEL_SOUND_HELPER
+        candidates << QStringLiteral(KANTEL_SOUND_HELPER);
+#endif
+        for (const QString& helper : candidates) {
+            if (QFileInfo(helper).isExecutable())
+                return QFile::encodeName(helper).toStdString();
+        }
+        return std::string();
     }());
     return path;
 }
