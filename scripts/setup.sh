@@ -8,12 +8,14 @@
 set -euo pipefail
 
 # To build, package and run Kantel: the compiler and CMake (and file, which
-# CPack looks at the program with), Qt, the sound libraries and the fonts
-# that stand in for the ones the windows name.
+# CPack looks at the program with), Qt, the sound libraries, ICU for the
+# text files' character sets and the fonts that stand in for the ones the
+# windows name.
 run_packages=(
   build-essential cmake ninja-build pkg-config file
   qt6-base-dev libgl-dev libxcb1-dev
   libsndfile1-dev libpulse-dev
+  libicu-dev
   fontconfig fonts-dejavu-core fonts-liberation fonts-liberation2
   fonts-noto-cjk fonts-noto-cjk-extra fonts-cherrybomb
 )
@@ -31,7 +33,7 @@ test_packages=(
   libgtest-dev googletest libbenchmark-dev
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  xclip libx11-dev libxtst-dev libxfixes-dev
+  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil fonts-dejavu-extra fonts-noto-core
