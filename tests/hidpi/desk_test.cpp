@@ -155,7 +155,7 @@ TEST_F(HiDpiDesk, TheBarAndTheFallingFigureArePixelDoubled)
     EXPECT_EQ(firstDifference(atRatio2(window).copy(device(place)),
                               doubled(atRatio1(window).copy(place))),
               "");
-    at(30000);
+    at(31500); // five steps into the first fall
     ASSERT_TRUE(seen(&desk->ka));
     place = geometryOf(&desk->ka);
     const QImage figure = atRatio1(window).copy(place);
@@ -163,6 +163,10 @@ TEST_F(HiDpiDesk, TheBarAndTheFallingFigureArePixelDoubled)
         firstDifference(figure, QImage(":/desk/figure.png").convertToFormat(QImage::Format_RGB32)),
         "");
     EXPECT_EQ(firstDifference(atRatio2(window).copy(device(place)), doubled(figure)), "");
+    // What the screen holds after the banner's and the figure's steps is
+    // the desk drawn afresh: neither leaves a trail.
+    const QRect moved(0, 0, 800, 200);
+    EXPECT_EQ(firstDifference(onTheScreen(window, moved), atRatio2(window, moved)), "");
 }
 
 // Text is drawn at the device resolution: finer than 2 x 2 blocks and no

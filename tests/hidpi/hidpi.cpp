@@ -2,6 +2,7 @@
 
 #include "tests/driver/driver.h"
 
+#include <QBackingStore>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -30,6 +31,19 @@ QImage atRatio1(QWidget* widget, const QRect& part)
         picture.fill(Qt::black);
         widget->render(&picture, QPoint(), QRegion(area));
         return picture;
+    });
+}
+
+QImage onTheScreen(QWidget* window, const QRect& part)
+{
+    return driver::gui([window, part] {
+        // Between paints the raster store's device is its picture.
+        const auto* shown = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+        if (!shown) {
+            ADD_FAILURE() << "the window has no picture on the screen";
+            return QImage();
+        }
+        return shown->copy(device(part)).convertToFormat(QImage::Format_RGB32);
     });
 }
 

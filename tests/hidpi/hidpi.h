@@ -27,6 +27,11 @@ QRect device(const QRect& logical);
 QImage atRatio2(QWidget* widget, const QRect& part = {});
 QImage atRatio1(QWidget* widget, const QRect& part = {});
 
+// What the screen holds of a part of a window, in device pixels, as the
+// window painted it piece by piece when something changed (a grab draws it
+// afresh, whole).
+QImage onTheScreen(QWidget* window, const QRect& part);
+
 // A picture scaled up with each pixel an exact 2 x 2 block.
 QImage doubled(const QImage& picture);
 

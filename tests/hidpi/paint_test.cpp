@@ -93,13 +93,14 @@ public:
 const struct Gesture {
     const char* what;
     void (HiDpiPaint::*draw)();
+    QPoint drawn[2]; // two pixels of the shape, black as at ratio 1
 } gestures[] = {
-    {"a line", &HiDpiPaint::line},
-    {"a rectangle", &HiDpiPaint::rectangle},
-    {"a filled circle", &HiDpiPaint::filledCircle},
-    {"a stroke of the pen of 5", &HiDpiPaint::wideStroke},
-    {"a pour into a rectangle", &HiDpiPaint::pour},
-    {"a selection carried and stamped", &HiDpiPaint::carriedSelection},
+    {"a line", &HiDpiPaint::line, {{100, 100}, {200, 181}}},
+    {"a rectangle", &HiDpiPaint::rectangle, {{40, 50}, {121, 97}}},
+    {"a filled circle", &HiDpiPaint::filledCircle, {{300, 200}, {300, 260}}},
+    {"a stroke of the pen of 5", &HiDpiPaint::wideStroke, {{400, 300}, {470, 301}}},
+    {"a pour into a rectangle", &HiDpiPaint::pour, {{60, 60}, {120, 96}}},
+    {"a selection carried and stamped", &HiDpiPaint::carriedSelection, {{40, 50}, {391, 293}}},
 };
 
 TEST_F(HiDpiPaint, TheWindowsPartsAreAtTheirLogicalPlacesAndTwiceTheirSizeOnTheScreen)
@@ -140,11 +141,15 @@ TEST_F(HiDpiPaint, TheCanvasShowsEachPixelAsATwoByTwoBlock)
 {
     within = 0.5;
     open();
+    QWidget* drawn = canvas();
+    const QRect place = gui([=] { return QRect(drawn->mapTo(f, QPoint()), drawn->size()); });
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.what);
         (this->*g.draw)();
-        EXPECT_EQ(firstDifference(atRatio2(canvas()), doubled(atRatio1(canvas()))), "");
-        EXPECT_EQ(firstDifference(atRatio1(canvas()), image()), "");
+        const QImage plain = atRatio1(canvas());
+        EXPECT_EQ(firstDifference(plain, image()), "");
+        EXPECT_EQ(firstDifference(atRatio2(canvas()), doubled(plain)), "");
+        EXPECT_EQ(firstDifference(onTheScreen(f, place), doubled(plain)), "");
     }
     // A selection floating over the drawing.
     chooseTool(4);
@@ -153,6 +158,7 @@ TEST_F(HiDpiPaint, TheCanvasShowsEachPixelAsATwoByTwoBlock)
     const QImage plain = atRatio1(canvas());
     EXPECT_NE(firstDifference(plain, image()), "");
     EXPECT_EQ(firstDifference(atRatio2(canvas()), doubled(plain)), "");
+    EXPECT_EQ(firstDifference(onTheScreen(f, place), doubled(plain)), "");
 }
 
 // The picture has one pixel to a logical pixel: the pointer anywhere on a
@@ -172,7 +178,10 @@ TEST_F(HiDpiPaint, APictureDrawnBetweenLogicalPixelsIsSavedAsTheSameBytes)
                 QStringLiteral("%1 %2.bmp").arg(g.what).arg(w == 0 ? "corner" : "within"));
             saveAs(path);
             saved[w == 0 ? 0 : 1] = bytesOf(path);
-            EXPECT_EQ(QImage(path).size(), QSize(640, 480));
+            const QImage picture(path);
+            EXPECT_EQ(picture.size(), QSize(640, 480));
+            for (const QPoint p : g.drawn)
+                EXPECT_EQ(picture.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
             exit();
             ASSERT_EQ(loaded("frmImgEdit"), nullptr);
         }
