@@ -162,9 +162,8 @@ TEST_F(Files, OpenReadsEachKindOfPictureByItsContent)
     const QImage p = pattern();
     const QImage bw = twoColours();
     put(at("top-down.bmp"),
-        topDown(bytesOf(made(p, "bottom-up.bmp",
-                             {"-type", "truecolor", "BMP3:" + at("bottom-up.bmp")})),
-                p.width(), p.height()));
+        topDown(bytesOf(
+            made(p, "bottom-up.bmp", {"-type", "truecolor", "BMP3:" + at("bottom-up.bmp")}))));
     ASSERT_TRUE(p.save(at("png.png")));
     ASSERT_TRUE(QFile::copy(at("png.png"), at("png named.bmp")));
     convert({"-size", "6x4", "xc:red", "xc:blue", "-loop", "0", at("animated.gif")});
