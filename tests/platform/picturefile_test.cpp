@@ -45,6 +45,22 @@ QByteArray bmpClaiming(qint32 width, qint32 height, int bits = 24)
     return bmp;
 }
 
+// A file a test reads, also kept where KANTEL_PICTURE_SEEDS says, in the
+// folder of a fuzz target that starts from it.
+void keepSeed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString seeds = qEnvironmentVariable("KANTEL_PICTURE_SEEDS");
+    if (seeds.isEmpty())
+        return;
+    QString plain = name.toLower();
+    for (QChar& c : plain)
+        if (!c.isLetterOrNumber() && c != u'.')
+            c = u'-';
+    const QString folder = seeds + "/" + target;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put(folder + "/" + plain.replace("--", "-"), bytes);
+}
+
 class Pictures : public UserTest {
 protected:
     void SetUp() override
@@ -153,6 +169,8 @@ TEST_F(Pictures, EveryKindOfUncompressedBitmapKeepsItsDepthAndItsExactPixels)
         bytes.setData(kind.bytes);
         ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
         EXPECT_EQ(tk::DecodePicture(bytes).image, loaded.image);
+        keepSeed("bitmap_fuzz", kind.name, kind.bytes);
+        keepSeed("bitmap_fuzz", "cut " + kind.name, kind.bytes.left(kind.bytes.size() * 3 / 4));
     }
 }
 
@@ -164,8 +182,11 @@ TEST_F(Pictures, APictureCutShortIsRefusedWhateverItsFormat)
         const tk::LoadedPicture whole = LoadPicture(written(dir.path(), kind.name, kind.bytes));
         EXPECT_EQ(whole.error, "");
         EXPECT_EQ(driver::pixelDifference(whole.image, kind.pixels), "");
+        keepSeed("clipboard_fuzz", kind.name, kind.bytes);
         for (const qsizetype size : {kind.bytes.size() / 2, kind.bytes.size() * 3 / 4}) {
             SCOPED_TRACE(size);
+            keepSeed("clipboard_fuzz", QString("cut %1 ").arg(size) + kind.name,
+                     kind.bytes.left(size));
             const tk::LoadedPicture loaded =
                 LoadPicture(written(dir.path(), "cut " + kind.name, kind.bytes.left(size)));
             EXPECT_TRUE(loaded.image.isNull());

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tk {
@@ -161,6 +163,20 @@ LoadedPicture shortRead(QIODevice& device, qint64 got)
     return failedWith(got < 0 ? device.errorString() : pictureCutShort());
 }
 
+// Asks the system for the picture's memory in one go rather than a page at
+// each first touch, which for a large picture takes longer than reading
+// its rows. A system that cannot leaves the pages to come one at a time.
+void prefault(QImage& picture)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    const auto start = (quintptr(picture.bits()) + page - 1) / page * page;
+    const auto end = (quintptr(picture.bits()) + quintptr(picture.sizeInBytes())) / page * page;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
+}
+
 } // namespace
 
 BitmapHeader ReadBitmapHeader(const QByteArray& start, qint64 fileSize)
@@ -285,6 +301,7 @@ LoadedPicture ReadBitmap(QIODevice& device, const BitmapHeader& header)
     QImage picture(int(header.width), int(header.height), header.format);
     if (picture.isNull())
         return failedWith(systemError(ENOMEM));
+    prefault(picture);
     if (!header.colours.isEmpty())
         picture.setColorTable(header.colours);
     if (header.dotsPerMeterX > 0)
