@@ -9,8 +9,9 @@ namespace tk {
 
 namespace {
 
-// Rows converted at a time for the screen.
-constexpr int bandRows = 32;
+// Pixels converted at a time for the screen: a band of rows that stays in
+// the processor's cache, a tall narrow strip whole.
+constexpr int bandPixels = 1 << 15;
 
 // Formats that the painter puts on the screen as they are; others are
 // converted, a band of the visible part at a time.
@@ -56,9 +57,10 @@ protected:
             }
             // A band of rows at a time, so that showing a large part costs
             // little memory beside the picture.
-            for (int top = part.top(); top <= part.bottom(); top += bandRows) {
+            const int rows = std::max(1, bandPixels / part.width());
+            for (int top = part.top(); top <= part.bottom(); top += rows) {
                 const QRect band(part.left(), top, part.width(),
-                                 std::min(bandRows, part.bottom() + 1 - top));
+                                 std::min(rows, part.bottom() + 1 - top));
                 painter.drawImage(band.topLeft(), picture.copy(band).convertToFormat(
                                                       picture.hasAlphaChannel()
                                                           ? QImage::Format_ARGB32_Premultiplied

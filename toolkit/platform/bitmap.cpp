@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -163,17 +164,32 @@ LoadedPicture shortRead(QIODevice& device, qint64 got)
     return failedWith(got < 0 ? device.errorString() : pictureCutShort());
 }
 
-// Asks the system for the picture's memory in one go rather than a page at
-// each first touch, which for a large picture takes longer than reading
-// its rows. A system that cannot leaves the pages to come one at a time.
+// Asks the system for the picture's memory before its rows come rather
+// than a page at each first touch: for a large picture getting the pages
+// takes longer than reading the rows, and a few threads get them faster
+// than one. A system that cannot leaves the pages to come one at a time.
 void prefault(QImage& picture)
 {
 #ifdef MADV_POPULATE_WRITE
     const auto page = quintptr(::sysconf(_SC_PAGESIZE));
     const auto start = (quintptr(picture.bits()) + page - 1) / page * page;
     const auto end = (quintptr(picture.bits()) + quintptr(picture.sizeInBytes())) / page * page;
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    if (end <= start)
+        return;
+    constexpr quintptr largePicture = 64 << 20;
+    const int parts = end - start < largePicture ? 1 : 4;
+    const quintptr part = (end - start) / page / parts * page;
+    auto populate = [&](int i) {
+        const quintptr from = start + i * part;
+        const quintptr to = i == parts - 1 ? end : from + part;
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < parts; ++i)
+        helpers.emplace_back(populate, i);
+    populate(0);
+    for (std::thread& helper : helpers)
+        helper.join();
 #endif
 }
 
