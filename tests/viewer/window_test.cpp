@@ -291,8 +291,9 @@ TEST_F(Window, AHugePictureIsHeldAsDecodedAndShownWhereverItIsPanned)
     ASSERT_EQ(title(), "zivevidav - huge");
     EXPECT_EQ(pictureSize(), QSize(16000, 16000));
     EXPECT_EQ(limits(), QPoint(272 - 16000, 182 - 16000));
-    // A 24-bit bitmap decodes to 32 bits a pixel, and that is what is kept.
-    EXPECT_EQ(gui([w = v] { return w->picScrollData.Picture().format(); }), QImage::Format_RGB32);
+    // A 24-bit bitmap is read at its 24 bits a pixel, and that is what is
+    // kept.
+    EXPECT_EQ(gui([w = v] { return w->picScrollData.Picture().format(); }), QImage::Format_BGR888);
     EXPECT_TRUE(gui([w = v] { return w->Image1.Picture().isNull(); }));
     EXPECT_EQ(area().pixelColor(100, 100), QColor(200, 40, 40));
 

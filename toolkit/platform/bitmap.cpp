@@ -6,7 +6,6 @@
 #include <QtEndian>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <sys/mman.h>
 #include <thread>
