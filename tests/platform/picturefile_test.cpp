@@ -397,6 +397,7 @@ TEST_F(Pictures, SavesA24BitUncompressedBitmapFromAnyFormat)
         {"RGB32", p},
         {"ARGB32", alpha},
         {"RGB888", p.convertToFormat(QImage::Format_RGB888)},
+        {"BGR888, as 24-bit bitmaps are read", p.convertToFormat(QImage::Format_BGR888)},
         {"Indexed8", p.convertToFormat(QImage::Format_Indexed8)},
         {"Mono", twoColours().convertToFormat(QImage::Format_Mono)},
         {"Grayscale8", p.convertToFormat(QImage::Format_Grayscale8)},
