@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <cerrno>
+#include <cstring>
 
 namespace tk {
 
@@ -45,7 +46,10 @@ bool endsItself(const QByteArray& format)
 }
 
 // Hands a reader the bytes of a device and notes whether the reader asked
-// for bytes at its end.
+// for bytes at its end. Unbuffered, so that each of the reader's requests
+// comes here once, as the reader made it; the bytes come from a buffer of
+// its own, so that a reader that takes a byte at a time takes it from
+// memory.
 class EndWatch : public QIODevice {
 public:
     explicit EndWatch(QIODevice& bytes)
@@ -57,22 +61,71 @@ public:
 
     bool isSequential() const override { return bytes_.isSequential(); }
     qint64 size() const override { return bytes_.size(); }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && bytes_.seek(pos); }
+    bool seek(qint64 pos) override
+    {
+        if (!QIODevice::seek(pos))
+            return false;
+        const qint64 from = pos - bufferAt_;
+        if (from >= 0 && from <= buffer_.size()) {
+            taken_ = from;
+            return true;
+        }
+        buffer_.clear();
+        taken_ = 0;
+        bufferAt_ = pos;
+        return bytes_.seek(pos);
+    }
 
     bool readAtEnd = false;
 
 protected:
+    // All that was asked for unless the device ends first: Qt's PNG
+    // reader garbles a request answered in two parts.
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 got = bytes_.read(data, maxSize);
-        if (got == 0 && maxSize > 0)
+        qint64 done = take(data, maxSize);
+        if (done < maxSize) {
+            // A large request goes to the device as it is, a small one
+            // fills the buffer first.
+            buffer_.clear();
+            taken_ = 0;
+            qint64 got = 0;
+            if (maxSize - done >= bufferBytes) {
+                got = bytes_.read(data + done, maxSize - done);
+                bufferAt_ = bytes_.pos();
+            } else {
+                bufferAt_ = bytes_.pos();
+                buffer_ = bytes_.read(bufferBytes);
+                got = buffer_.isEmpty() && !bytes_.atEnd() ? -1 : take(data + done, maxSize - done);
+            }
+            if (got < 0)
+                return done > 0 ? done : -1;
+            done += got;
+        }
+        if (done == 0 && maxSize > 0 && bytes_.atEnd())
             readAtEnd = true;
-        return got;
+        return done;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    static constexpr qint64 bufferBytes = 1 << 16;
+
+    // From the buffer, as much as it holds of what is asked for.
+    qint64 take(char* data, qint64 maxSize)
+    {
+        const qint64 count = qMin(maxSize, buffer_.size() - taken_);
+        if (count > 0) {
+            std::memcpy(data, buffer_.constData() + taken_, size_t(count));
+            taken_ += count;
+        }
+        return qMax<qint64>(count, 0);
+    }
+
     QIODevice& bytes_;
+    QByteArray buffer_;
+    qint64 bufferAt_ = 0; // where the buffer's first byte lies in the device
+    qint64 taken_ = 0;    // of the buffer's bytes
 };
 
 } // namespace
@@ -122,11 +175,13 @@ LoadedPicture DecodePicture(QIODevice& device, const PictureLimits& limits)
     }
     if (!device.seek(0))
         return failed(device.errorString());
+    // Only the formats that end themselves are watched: the watch costs
+    // a call for each byte that a reader takes one at a time.
     EndWatch watch(device);
-    QImageReader reader(&watch);
+    QImageReader reader(endsItself(format) ? static_cast<QIODevice*>(&watch) : &device);
     QImage image;
     const bool read = reader.read(&image);
-    if (watch.readAtEnd && endsItself(format))
+    if (watch.readAtEnd)
         return failed(pictureCutShort());
     if (!read)
         return failed(reader.errorString());
