@@ -342,7 +342,7 @@ LoadedPicture ReadBitmap(QIODevice& device, const BitmapHeader& header)
                 return shortRead(device, got);
             rows.finish(row);
         }
-        return {picture, {}};
+        return {picture, {}, "bmp"};
     }
     // The others are read a block of rows at a time and converted.
     const qint64 rowsPerBlock = qMax<qint64>(1, (1 << 20) / rowBytes);
@@ -356,7 +356,7 @@ LoadedPicture ReadBitmap(QIODevice& device, const BitmapHeader& header)
             rows.convert(reinterpret_cast<const uchar*>(block.constData()) + i * rowBytes,
                          rowOf(first + i));
     }
-    return {picture, {}};
+    return {picture, {}, "bmp"};
 }
 
 } // namespace tk
