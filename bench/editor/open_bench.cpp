@@ -9,8 +9,10 @@
 //     to Qt's plain way.
 //   TypeAtTheEnd: a character typed at the end of that text, until the box
 //     has repainted.
-//   TypeIntoALongLine: the same on a text that is one line of 1 or 10 MB
-//     (a minified file), typed at its end and at its start.
+//   OpenALongLine: a text that is one line of 1 or 10 MB (a minified file)
+//     opened until it shows.
+//   TypeIntoALongLine: a character typed into that text, at its end and at
+//     its start, until the box has repainted.
 // The files are made in a temporary folder, or in the folder that
 // KANTEL_BENCH_TEXTS names, where they stay for the peers' script.
 
@@ -231,6 +233,23 @@ void OpenBigFile(benchmark::State& state)
     closeNote(note);
 }
 
+void OpenALongLine(benchmark::State& state)
+{
+    const QString path = longLineFile(int(state.range(0)));
+    Note& note = openNote();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<tk::DecodedText> opened = tk::readTextFile(path);
+        note.Text1.setText(std::move(opened->text));
+        show(note.Text1.widget());
+        state.SetIterationTime(seconds(timer));
+        note.Text1.setText(QString());
+        QApplication::processEvents();
+    }
+    closeNote(note);
+}
+
 // Types characters into a text in the editor's box, where the caret is put
 // by the key given, each until the box has repainted.
 void typeInto(benchmark::State& state, const QString& path, Qt::Key where)
@@ -276,6 +295,13 @@ void TypeIntoALongLine(benchmark::State& state)
 BENCHMARK(OpenMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBigFile)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeAtTheEnd)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenALongLine)
+    ->ArgName("MB")
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // Megabytes, and the end (1) or the start (0).
 BENCHMARK(TypeIntoALongLine)
     ->ArgNames({"MB", "end"})
