@@ -312,7 +312,8 @@ TEST_F(Box, ALongLineIsHeldWholeAndBrokenOnlyBetweenWholeCharacters)
     };
     const Case cases[] = {
         {"words", wordsLine(100'000)},
-        {"no place to wrap, pairs and marks", repeated(u"xx\U0001F600e\u0301", 20'000)},
+        {"no place to wrap: letters, pairs and marks", repeated(u"x\U0001D400e\u0301", 20'000)},
+        {"emoji", repeated(u"\U0001F600\U0001F3FD", 20'000)},
         {"Japanese", repeated(u"日本語のテキスト、", 20'000)},
         {"between lines of both ends",
          "first\n" + wordsLine(9'000) + "\r\nthird\r\n" + repeated(u"ab\u2029\uFDD0", 9'000)},
