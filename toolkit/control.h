@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "fonts.h"
+#include "timer.h"
 #include "units.h"
 
 #include <QPointF>
@@ -75,19 +76,43 @@ public:
 
     QWidget* widget() const { return widget_; }
 
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
+    double Left() const
+    {
+        watched_.read();
+        return left_;
+    }
+    double Top() const
+    {
+        watched_.read();
+        return top_;
+    }
+    double Width() const
+    {
+        watched_.read();
+        return width_;
+    }
+    double Height() const
+    {
+        watched_.read();
+        return height_;
+    }
     void setLeft(double twips) { Move(twips, top_, width_, height_); }
     void setTop(double twips) { Move(left_, twips, width_, height_); }
     void setWidth(double twips) { Move(left_, top_, twips, height_); }
     void setHeight(double twips) { Move(left_, top_, width_, twips); }
     virtual void Move(double left, double top, double width, double height);
 
-    bool Visible() const { return visible_; }
+    bool Visible() const
+    {
+        watched_.read();
+        return visible_;
+    }
     void setVisible(bool visible);
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const
+    {
+        watched_.read();
+        return enabled_;
+    }
     void setEnabled(bool enabled);
 
     // Brings the control in front of its siblings.
@@ -95,7 +120,11 @@ public:
     // Repaints the control at once.
     void Refresh();
 
-    tk::MousePointer MousePointer() const { return mousePointer_; }
+    tk::MousePointer MousePointer() const
+    {
+        watched_.read();
+        return mousePointer_;
+    }
     void setMousePointer(tk::MousePointer pointer);
 
     // Starts dragging the control, from the left press under way on it: an
@@ -126,6 +155,9 @@ protected:
     // Where the control's own coordinates start in its widget, in pixels.
     virtual QPoint innerOrigin() const { return {}; }
 
+    // The control's values for the timers' ticks that read them: the ones
+    // here and those of the kind of control that has them watched.
+    Watched watched_;
     // Guarded: a container control may take its children with it.
     QPointer<QWidget> widget_;
     tk::ScaleMode scaleMode_;

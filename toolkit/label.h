@@ -11,9 +11,17 @@ class Label : public Control {
 public:
     Label(QWidget* parent, const Design& design);
 
-    const QString& Caption() const { return caption_; }
+    const QString& Caption() const
+    {
+        watched_.read();
+        return caption_;
+    }
     void setCaption(const QString& caption);
-    Color ForeColor() const { return foreColor_; }
+    Color ForeColor() const
+    {
+        watched_.read();
+        return foreColor_;
+    }
     void setForeColor(Color color);
 
 private:

@@ -1,5 +1,7 @@
 #include "volumes.h"
 
+#include "timer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +130,7 @@ std::vector<Volume> volumesOf(const QByteArray& mountinfo,
 
 std::vector<Volume> mountedVolumes()
 {
+    unwatched();
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     const QByteArray text = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
     // The devices that have a label, by their real name.

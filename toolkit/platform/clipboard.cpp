@@ -1,6 +1,7 @@
 #include "clipboard.h"
 
 #include "picturefile.h"
+#include "toolkit/timer.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -35,22 +36,26 @@ QImage decode(const QByteArray& bytes)
 
 void Clear()
 {
+    unwatched();
     QGuiApplication::clipboard()->clear();
 }
 
 void SetPicture(const QImage& picture)
 {
+    unwatched();
     QGuiApplication::clipboard()->setImage(picture);
 }
 
 bool HasPicture()
 {
+    unwatched();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasImage();
 }
 
 QImage GetPicture()
 {
+    unwatched();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return {};

@@ -2,6 +2,7 @@
 
 #include "metafile.h"
 #include "savefile.h"
+#include "toolkit/timer.h"
 #include "toolkit/units.h"
 
 #include <QFile>
@@ -97,6 +98,7 @@ bool bitmapRowsFit(qint64 width, qint64 height, int bitsPerPixel, qint64 bytes)
 LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
                           const QColor& metafileBackground)
 {
+    unwatched();
     const QFileInfo info(path);
     if (info.isDir())
         return failed(systemError(EISDIR));
@@ -154,6 +156,7 @@ void putLittle32(QByteArray& bytes, int at, quint32 value)
 
 QString SavePictureBmp(const QImage& image, const QString& path)
 {
+    unwatched();
     if (image.isNull())
         return QStringLiteral("There is no picture to save");
     const qint64 rowBytes = (qint64(image.width()) * 3 + 3) / 4 * 4;

@@ -1,5 +1,7 @@
 #include "printer.h"
 
+#include "toolkit/timer.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
@@ -18,6 +20,7 @@ Printer::~Printer()
 
 bool Printer::Print(const QString& text)
 {
+    unwatched();
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
@@ -64,6 +67,7 @@ bool Printer::Print(const QString& text)
 
 bool Printer::EndDoc()
 {
+    unwatched();
     if (!painter_)
         return true;
     const bool ended = painter_->end();

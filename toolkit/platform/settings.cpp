@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "toolkit/timer.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -33,6 +35,7 @@ QString settingsFile(const QString& application)
 std::optional<QString> GetSetting(const QString& application, const QString& section,
                                   const QString& key, const QString& defaultValue)
 {
+    unwatched();
     const QSettings settings(settingsFile(application), QSettings::IniFormat);
     if (!readable(settings))
         return std::nullopt;
@@ -52,6 +55,7 @@ std::optional<QString> GetSetting(const QString& application, const QString& sec
 bool SaveSetting(const QString& application, const QString& section, const QString& key,
                  const QString& value)
 {
+    unwatched();
     QSettings settings(settingsFile(application), QSettings::IniFormat);
     if (!readable(settings))
         return false;
