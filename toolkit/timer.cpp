@@ -135,6 +135,14 @@ struct Scheduler {
     void wakeUp(Timer* t)
     {
         unsleep(t);
+        if (!isVirtual && !firing.empty()) {
+            // On the real clock a timer's phase is wherever its last late
+            // tick left it: woken by another timer's tick, it ticks right
+            // after that one, in the same wake, and takes its phase, rather
+            // than waking the program again a few milliseconds later.
+            t->due_ = std::min(t->due_, passed.first);
+            return;
+        }
         Place at = passed;
         if (firing.empty())
             at = std::max(at, Place{now(), afterAll});

@@ -71,8 +71,11 @@ void stop(pid_t pid)
 xcb_connection_t* watchRoot()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection))
+    if (const int error = xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "X display %s: connection error %d\n", std::getenv("DISPLAY"), error);
+        xcb_disconnect(connection);
         return nullptr;
+    }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
