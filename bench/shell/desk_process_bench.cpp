@@ -68,13 +68,24 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// The X server resets itself once its last client has gone, as it does
+// between two benchmarks, and takes no connection meanwhile: a refused
+// connection is tried again for a while.
 xcb_connection_t* watchRoot()
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (const int error = xcb_connection_has_error(connection)) {
-        std::fprintf(stderr, "X display %s: connection error %d\n", std::getenv("DISPLAY"), error);
+    xcb_connection_t* connection = nullptr;
+    for (int attempt = 0;; ++attempt) {
+        connection = xcb_connect(nullptr, nullptr);
+        const int error = xcb_connection_has_error(connection);
+        if (!error)
+            break;
         xcb_disconnect(connection);
-        return nullptr;
+        if (attempt == 50) {
+            std::fprintf(stderr, "X display %s: connection error %d\n", std::getenv("DISPLAY"),
+                         error);
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
