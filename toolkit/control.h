@@ -76,43 +76,19 @@ public:
 
     QWidget* widget() const { return widget_; }
 
-    double Left() const
-    {
-        watched_.read();
-        return left_;
-    }
-    double Top() const
-    {
-        watched_.read();
-        return top_;
-    }
-    double Width() const
-    {
-        watched_.read();
-        return width_;
-    }
-    double Height() const
-    {
-        watched_.read();
-        return height_;
-    }
+    double Left() const { return watched_.read(left_); }
+    double Top() const { return watched_.read(top_); }
+    double Width() const { return watched_.read(width_); }
+    double Height() const { return watched_.read(height_); }
     void setLeft(double twips) { Move(twips, top_, width_, height_); }
     void setTop(double twips) { Move(left_, twips, width_, height_); }
     void setWidth(double twips) { Move(left_, top_, twips, height_); }
     void setHeight(double twips) { Move(left_, top_, width_, twips); }
     virtual void Move(double left, double top, double width, double height);
 
-    bool Visible() const
-    {
-        watched_.read();
-        return visible_;
-    }
+    bool Visible() const { return watched_.read(visible_); }
     void setVisible(bool visible);
-    bool Enabled() const
-    {
-        watched_.read();
-        return enabled_;
-    }
+    bool Enabled() const { return watched_.read(enabled_); }
     void setEnabled(bool enabled);
 
     // Brings the control in front of its siblings.
@@ -120,11 +96,7 @@ public:
     // Repaints the control at once.
     void Refresh();
 
-    tk::MousePointer MousePointer() const
-    {
-        watched_.read();
-        return mousePointer_;
-    }
+    tk::MousePointer MousePointer() const { return watched_.read(mousePointer_); }
     void setMousePointer(tk::MousePointer pointer);
 
     // Starts dragging the control, from the left press under way on it: an

@@ -28,6 +28,12 @@ public:
         if (ticking)
             noteRead();
     }
+    // The same, for a getter: returns what it is given.
+    template <class T> const T& read(const T& value) const
+    {
+        read();
+        return value;
+    }
     // The value is now another one.
     void changed()
     {
@@ -76,17 +82,9 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
-    int Interval() const
-    {
-        watched_.read();
-        return interval_;
-    }
+    int Interval() const { return watched_.read(interval_); }
     void setInterval(int milliseconds);
-    bool Enabled() const
-    {
-        watched_.read();
-        return enabled_;
-    }
+    bool Enabled() const { return watched_.read(enabled_); }
     void setEnabled(bool on);
     // Asleep on the values its last tick read, none of which has changed.
     bool isAsleep() const { return asleep_; }
