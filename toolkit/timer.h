@@ -57,9 +57,9 @@ private:
 
 // Marks the tick under way, if any, as one that read or did something
 // that no watched value records (the clock, a sound, a box, a file, a text
-// box's text, a picture box's drawing): it runs at every interval. Every
-// toolkit call of that kind says so; a handler of a window keeps its state
-// in the controls.
+// box's text, a picture box's drawing): it runs at every interval, as does
+// a tick that read no watched value at all. Every toolkit call of that kind
+// says so; a handler of a window keeps its state in the controls.
 void unwatched();
 // The same for a value so read, which it returns.
 template <class T> const T& unwatched(const T& value)
