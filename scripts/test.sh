@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine, builds Kantel with its tests (with the address
 # and undefined-behaviour sanitizers), fuzzes and runs every test, with a
 # PulseAudio server on a null sink for tests that play sound without a server
-# of their own (the sound and wave player tests start their own).
+# of their own (the sound and wave player tests start their own); then makes
+# the Debian package and tries it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # KANTEL_JOBS caps the build's and the tests' parallelism (all cores else).
@@ -12,24 +13,9 @@ scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANTEL_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$jobs"
 
-# Each parser of ours is fuzzed for a while with libFuzzer (built with clang),
-# from the seed files under fuzz/seeds/ where it has some, the metafile
-# reader also from the files its tests write.
-cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$jobs"
-mkdir -p build-fuzz/corpus/metafile_fuzz
-KANTEL_METAFILE_SEEDS=build-fuzz/corpus/metafile_fuzz ASAN_OPTIONS=detect_leaks=0 \
-  build-test/tests/platform/platform_tests --gtest_filter='Metafile.*' >/dev/null
-for fuzzer in build-fuzz/*_fuzz; do
-  corpus=build-fuzz/corpus/$(basename "$fuzzer")
-  mkdir -p "$corpus"
-  echo "fuzzing $(basename "$fuzzer") for ${FUZZ_SECONDS:-20} s"
-  seeds=fuzz/seeds/$(basename "$fuzzer")
-  [ -d "$seeds" ] || seeds=
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -artifact_prefix="$corpus-" "$corpus" $seeds \
-    >"$corpus.log" 2>&1 ||
-    { tail -n 40 "$corpus.log"; exit 1; }
-done
+# Each parser of ours is fuzzed for a while with libFuzzer (built with
+# clang) from its seeds under fuzz/seeds/; any finding fails the run.
+fuzz/run.sh "${FUZZ_SECONDS:-20}"
 
 # The sound server the tests play to, a null sink of their own, never the
 # user's (the desk's start-up chime plays in hundreds of tests); stopped
@@ -45,5 +31,11 @@ pactl info >/dev/null 2>&1 && echo "sound server: $(pactl info | grep -m1 'Defau
 
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build-test
-ctest --output-on-failure -j"$jobs"
+(cd build-test && ctest --output-on-failure -j"$jobs")
+
+# The Debian package, from a release build without the tests, installed,
+# run and removed again in a copy of this machine's root.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DKANTEL_TESTS=OFF >/dev/null
+cmake --build build-package -j"$jobs"
+(cd build-package && cpack >/dev/null)
+tests/e2e/package_e2e.sh build-package/kantel_*_amd64.deb

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
+#include <cmath>
 
 namespace tk {
 
@@ -21,6 +22,16 @@ int buttonsCode(Qt::MouseButtons buttons)
     if (buttons & Qt::MiddleButton)
         code |= MiddleButton;
     return code;
+}
+
+// The pixel of the window under the pointer, from the window's own
+// position of it. Where a pixel has more than one device pixel the pointer
+// can lie inside one, and Qt rounds a widget's positions to the nearest
+// pixel: on the far half of a pixel, the next one. The handlers get the
+// pixel that the screen shows under the pointer.
+QPointF pixelUnder(QPointF windowPosition)
+{
+    return {std::floor(windowPosition.x()), std::floor(windowPosition.y())};
 }
 
 } // namespace
@@ -74,7 +85,12 @@ Control::~Control()
 
 void Control::setMousePointer(tk::MousePointer pointer)
 {
-    mousePointer_ = pointer;
+    if (pointer == mousePointer_) {
+        watched_.read();
+    } else {
+        mousePointer_ = pointer;
+        watched_.changed();
+    }
     switch (pointer) {
     case tk::MousePointer::Default:
         widget_->unsetCursor();
@@ -90,12 +106,15 @@ void Control::setMousePointer(tk::MousePointer pointer)
 
 void Control::Move(double left, double top, double width, double height)
 {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
+    if (left == left_ && top == top_ && width == width_ && height == height_) {
+        watched_.read();
         return;
+    }
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
+    watched_.changed();
     const QRect rect(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
     if (rect != widget_->geometry())
         widget_->setGeometry(rect);
@@ -103,27 +122,35 @@ void Control::Move(double left, double top, double width, double height)
 
 void Control::setVisible(bool visible)
 {
-    if (visible == visible_)
+    if (visible == visible_) {
+        watched_.read();
         return;
+    }
     visible_ = visible;
+    watched_.changed();
     widget_->setVisible(visible);
 }
 
 void Control::setEnabled(bool enabled)
 {
-    if (enabled == enabled_)
+    if (enabled == enabled_) {
+        watched_.read();
         return;
+    }
     enabled_ = enabled;
+    watched_.changed();
     widget_->setEnabled(enabled);
 }
 
 void Control::ZOrder()
 {
+    unwatched();
     widget_->raise();
 }
 
 void Control::Refresh()
 {
+    unwatched();
     widget_->repaint();
 }
 
@@ -149,7 +176,8 @@ bool Control::handleMouse(QEvent* event)
     if (!widget_->isEnabled())
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF pos = mouse->position();
+    const QPointF pos = widget_->mapFrom(widget_->window(), pixelUnder(mouse->scenePosition())) -
+                        QPointF(innerOrigin());
     const double x = pos.x() * unitsPerPixelX();
     const double y = pos.y() * unitsPerPixelY();
     const int shift = shiftCode(mouse->modifiers());
@@ -159,7 +187,7 @@ bool Control::handleMouse(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
             pressed_ = true;
-        pressScene_ = mouse->scenePosition();
+        pressScene_ = pixelUnder(mouse->scenePosition());
         if (onMouseDown)
             onMouseDown(buttonCode(mouse->button()), shift, x, y);
         break;
@@ -186,6 +214,7 @@ bool Control::handleMouse(QEvent* event)
 
 void Control::Drag()
 {
+    unwatched();
     QWidget* window = widget_->window();
     const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
     grab_ = pressScene_ - QPointF(origin);
@@ -198,7 +227,7 @@ bool Control::handleDrag(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     mouse->accept();
-    const QPointF at = mouse->scenePosition();
+    const QPointF at = pixelUnder(mouse->scenePosition());
     if (event->type() == QEvent::MouseMove)
         drag_->moveTo((at - grab_).toPoint());
     if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {

@@ -17,7 +17,8 @@
 //     that step it stands at 8040 before it goes back to 180, and that place
 //     is part of the area that changed.
 //   SimulatedHour: one simulated hour of the desk; reports the timer ticks
-//     handled per second of real time.
+//     due per second of real time, whether they run or are skipped by a
+//     timer asleep on values that have not changed.
 
 #include "shell/desk.h"
 #include "toolkit/form.h"
