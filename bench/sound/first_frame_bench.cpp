@@ -109,7 +109,7 @@ double round(Player player, const std::string& path, double phase)
 void FirstFrame(benchmark::State& state)
 {
     const std::string& path = files[state.range(0)];
-    constexpr int rounds = 48;
+    constexpr int rounds = 96;
     std::vector<double> bare, synchronous, command;
     for (auto _ : state) {
         for (int i = 0; i < rounds; ++i) {
