@@ -8,10 +8,11 @@
 int main(int argc, char** argv)
 {
     // Qt aborts with a long story when there is no display; say it plainly.
-    if (!tk::displayAvailable()) {
-        std::fprintf(stderr, "kantel: no display to show its windows on (DISPLAY is not set or its "
-                             "X server cannot be reached); run it on a desktop, or under Xvfb: "
-                             "xvfb-run -s '-screen 0 1024x768x24' build/kantel\n");
+    if (const QString missing = tk::chooseDisplay(); !missing.isEmpty()) {
+        std::fprintf(stderr,
+                     "kantel: %s; run it on a desktop, or under Xvfb: "
+                     "xvfb-run -s '-screen 0 1024x768x24' build/kantel\n",
+                     qUtf8Printable(missing));
         return 1;
     }
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@ packages=(
   libsndfile1-dev libpulse-dev pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
   xvfb xauth x11-utils xdotool imagemagick openbox xclip libx11-dev libxtst-dev libxfixes-dev
+  qt6-wayland weston xwayland
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil

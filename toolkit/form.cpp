@@ -4,9 +4,9 @@
 #include "control.h"
 #include "fonts.h"
 #include "keycode.h"
-#include "taskbar.h"
 #include "timer.h"
 #include "units.h"
+#include "windowmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -179,6 +179,7 @@ void Form::present()
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 setGeometry(screen->geometry());
             showFullScreen();
+            keepFullScreen(this);
             break;
         }
         showMaximized();

@@ -1,0 +1,113 @@
+#include "windowmanager.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace tk {
+
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+bool hasState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netWmState,
+              xcb_atom_t state)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, window, netWmState, XCB_ATOM_ATOM, 0, 64);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    bool found = false;
+    if (reply) {
+        const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        found = std::find(states, states + count, state) != states + count;
+    }
+    std::free(reply);
+    return found;
+}
+
+void askFullScreen(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netWmState,
+                   xcb_atom_t fullScreen)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = netWmState;
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = fullScreen;
+    message.data.data32[3] = 1; // asked by a program
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+} // namespace
+
+void keepOutOfTaskbar(QWidget* window)
+{
+    // Qt's only road to this is a utility window, which a window manager
+    // keeps above the program's other windows; the state itself is asked
+    // for here instead. Qt keeps states it finds set when it maps the window.
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, atom(connection, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(connection);
+}
+
+void keepFullScreen(QWidget* window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    // weston's window manager, for X programs, takes the state only once
+    // its own surface for the window is there, which no event tells, and
+    // writes the state without it when the window maps. So the state is
+    // looked at for a while after the window is shown, and asked for again
+    // where it is missing.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t netWmState = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t fullScreen = atom(connection, "_NET_WM_STATE_FULLSCREEN");
+    auto* check = new QTimer(window);
+    check->setInterval(250);
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(check, &QTimer::timeout, window, [=] {
+        if (!window->isVisible() || ++*looks > 20) {
+            check->deleteLater();
+            return;
+        }
+        if (!hasState(connection, id, netWmState, fullScreen))
+            askFullScreen(connection, id, netWmState, fullScreen);
+    });
+    check->start();
+}
+
+} // namespace tk
