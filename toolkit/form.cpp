@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -105,12 +106,49 @@ bool closable(const FormDesign& d)
     return d.border != Border::None && d.controlBox;
 }
 
+TitleBar titleBarOf(const FormDesign& d)
+{
+    return {.decorated = d.border != Border::None,
+            .sizable = d.border == Border::Sizable,
+            .closeBox = d.controlBox,
+            .minButton = d.minButton,
+            .maxButton = d.maxButton};
+}
+
+Qt::WindowStates qtStateOf(WindowState state)
+{
+    switch (state) {
+    case WindowState::Minimized:
+        return Qt::WindowMinimized;
+    case WindowState::Maximized:
+        return Qt::WindowMaximized;
+    case WindowState::Normal:
+        break;
+    }
+    return Qt::WindowNoState;
+}
+
+// The window on top of the others, which a modal window opening now is
+// modal over: the innermost one shown modal, else the first one shown.
+Form* topWindow(const Form* opening)
+{
+    Form* top = nullptr;
+    for (Form* form : registry()) {
+        if (form == opening || !form->isVisible())
+            continue;
+        if (form->isModalShown() || !top)
+            top = form;
+    }
+    return top;
+}
+
 } // namespace
 
 Form::Form(const char* name, const FormDesign& design)
     : QWidget(nullptr, flagsOf(design))
     , name_(QString::fromLatin1(name))
     , design_(design)
+    , titleBar_(new TitleBarKeeper(this, titleBarOf(design)))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(design.caption);
@@ -167,8 +205,12 @@ void Form::placeClientArea(double left, double top, double width, double height)
 
 void Form::present()
 {
-    if (!design_.showInTaskbar && !isVisible())
-        keepOutOfTaskbar(this);
+    if (!isVisible()) {
+        tellTitleBar(this, titleBarOf(design_));
+        if (!design_.showInTaskbar)
+            keepOutOfTaskbar(this);
+    }
+    titleBar_->allow(qtStateOf(design_.windowState));
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {
@@ -206,7 +248,15 @@ void Form::Show(Modality modality)
             hide();
         setWindowModality(Qt::ApplicationModal);
     }
+    Form* over = modal ? topWindow(this) : nullptr;
+    if (over) {
+        winId();
+        windowHandle()->setTransientParent(over->windowHandle());
+    }
     present();
+    // Qt's show takes it back from what is not a dialog.
+    if (over)
+        setTransientFor(this, over);
     if (!modal)
         return;
 
@@ -359,6 +409,7 @@ void Form::setWindowState(tk::WindowState state)
 {
     const bool fixed =
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
+    titleBar_->allow(qtStateOf(state));
     switch (state) {
     case WindowState::Normal:
         QWidget::setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));

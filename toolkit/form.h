@@ -13,6 +13,8 @@ class QEventLoop;
 
 namespace tk {
 
+class TitleBarKeeper;
+
 enum class Border { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 enum class Modality { Modeless, Modal };
@@ -131,6 +133,7 @@ private:
     bool disposed_ = false;
     bool keyPreview_ = false;
     QSize fixedSize_; // a fixed-border window's size, while it is maximized
+    TitleBarKeeper* titleBar_;
 };
 
 // Starts the toolkit for the program: fonts, input blocking for modal

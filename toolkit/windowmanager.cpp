@@ -1,9 +1,11 @@
 #include "windowmanager.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -65,7 +67,116 @@ void askFullScreen(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
     xcb_flush(connection);
 }
 
+// The Motif window manager hints, as every X window manager reads them.
+struct MotifHints {
+    uint32_t flags;
+    uint32_t functions;
+    uint32_t decorations;
+    int32_t inputMode;
+    uint32_t status;
+};
+enum : uint32_t { HintFunctions = 1, HintDecorations = 2 };
+enum : uint32_t {
+    FunctionResize = 2,
+    FunctionMove = 4,
+    FunctionMinimize = 8,
+    FunctionMaximize = 16,
+    FunctionClose = 32
+};
+enum : uint32_t {
+    DecorBorder = 2,
+    DecorResizeHandle = 4,
+    DecorTitle = 8,
+    DecorMenu = 16,
+    DecorMinimize = 32,
+    DecorMaximize = 64
+};
+
 } // namespace
+
+void tellTitleBar(QWidget* window, const TitleBar& bar)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    MotifHints hints{HintFunctions | HintDecorations, 0, 0, 0, 0};
+    if (bar.decorated) {
+        hints.functions |= FunctionMove;
+        hints.decorations |= DecorBorder | DecorTitle;
+        if (bar.sizable) {
+            hints.functions |= FunctionResize;
+            hints.decorations |= DecorResizeHandle;
+        }
+        if (bar.closeBox) {
+            hints.functions |= FunctionClose;
+            hints.decorations |= DecorMenu;
+            if (bar.minButton) {
+                hints.functions |= FunctionMinimize;
+                hints.decorations |= DecorMinimize;
+            }
+            if (bar.maxButton) {
+                hints.functions |= FunctionMaximize;
+                hints.decorations |= DecorMaximize;
+            }
+        }
+    }
+    const xcb_atom_t motif = atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5, &hints);
+    xcb_flush(connection);
+}
+
+void setTransientFor(QWidget* window, QWidget* owner)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(owner->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &id);
+    xcb_flush(connection);
+}
+
+TitleBarKeeper::TitleBarKeeper(QWidget* window, const TitleBar& bar)
+    : QObject(window)
+    , window_(window)
+    , bar_(bar)
+{
+    window->installEventFilter(this);
+}
+
+bool TitleBarKeeper::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange)
+        return false;
+    const Qt::WindowStates state = window_->windowState();
+    const bool offered = bar_.decorated && bar_.closeBox;
+    Qt::WindowStates undo;
+    if ((state & Qt::WindowMinimized) && !(offered && bar_.minButton) &&
+        !(allowed_ & Qt::WindowMinimized))
+        undo |= Qt::WindowMinimized;
+    if ((state & Qt::WindowMaximized) && !(offered && bar_.maxButton) &&
+        !(allowed_ & Qt::WindowMaximized))
+        undo |= Qt::WindowMaximized;
+    if (undo) {
+        // After the change is through: Qt is still taking it in.
+        QMetaObject::invokeMethod(
+            window_,
+            [window = window_, undo] {
+                window->setWindowState(window->windowState() & ~undo);
+                if (undo & Qt::WindowMinimized) {
+                    window->raise();
+                    window->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+    } else {
+        // The window manager's other changes (a restore) are the user's.
+        allowed_ = state;
+    }
+    return false;
+}
 
 void keepOutOfTaskbar(QWidget* window)
 {

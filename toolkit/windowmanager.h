@@ -1,8 +1,46 @@
 #pragma once
 
+#include <QObject>
+
 class QWidget;
 
 namespace tk {
+
+// What a window's frame offers, from its layout.
+struct TitleBar {
+    bool decorated = true; // a border and a title bar at all
+    bool sizable = false;  // a border that resizes it
+    bool closeBox = false; // the system menu and the close button
+    bool minButton = false;
+    bool maxButton = false;
+};
+
+// Tells the window manager the frame's buttons and what it may do with the
+// window (the decorations and the functions of its Motif hints), so that
+// none offers what the layout has not. Call it before the window is shown.
+void tellTitleBar(QWidget* window, const TitleBar& bar);
+
+// Makes a window the transient of the one it is modal over, which a window
+// manager keeps it above. Qt says so itself only for dialogs.
+void setTransientFor(QWidget* window, QWidget* owner);
+
+// Some window managers (openbox) offer minimize and maximize whatever the
+// hints say. This undoes, at once, a minimize or maximize of its window
+// that its title bar does not offer, unless the program asked for it.
+class TitleBarKeeper : public QObject {
+public:
+    TitleBarKeeper(QWidget* window, const TitleBar& bar);
+    // The program's own wish, which is always kept.
+    void allow(Qt::WindowStates state) { allowed_ = state; }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    TitleBar bar_;
+    Qt::WindowStates allowed_;
+};
 
 // What the program tells the window manager about its windows, where that is
 // an X11 one; elsewhere these do nothing.
