@@ -233,7 +233,7 @@ bool FrmImgEdit::WritePicture(const QString& path)
     const QString error = tk::SavePictureBmp(picCanvas.Image(), path);
     if (error.isEmpty())
         return true;
-    tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, QStringLiteral("書込み中のエラー"));
+    tk::ShowWriteError(error);
     return false;
 }
 
@@ -663,17 +663,9 @@ void FrmImgEdit::mnuEditPaste_Click()
 
 void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)
 {
-    double width = dialog.Width();
-    double height = dialog.Height();
-    // A window that was never shown has no frame yet; it will get one like
-    // its owner's.
-    if (dialog.frameGeometry().size() == dialog.size()) {
-        const QSize frame = owner.frameGeometry().size() - owner.size();
-        width += tk::pixelsToTwipsX(frame.width());
-        height += tk::pixelsToTwipsY(frame.height());
-    }
     const auto half = [](double twips) { return tk::toInt32(twips) / 2; };
-    dialog.Move(owner.Left() + half(owner.Width() - width),
-                owner.Top() + half(owner.Height() - height), dialog.Width(), dialog.Height());
+    dialog.Move(owner.Left() + half(owner.Width() - dialog.Width()),
+                owner.Top() + half(owner.Height() - dialog.Height()), dialog.Width(),
+                dialog.Height());
     dialog.Show(tk::Modality::Modal);
 }

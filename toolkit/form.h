@@ -3,10 +3,12 @@
 #include "colors.h"
 #include "units.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -126,6 +128,9 @@ private:
     void dispose();
     void present();
     void placeClientArea(double left, double top, double width, double height);
+    // Outer place and size in pixels, the window manager's frame included.
+    QRect outerGeometry() const;
+    QMargins framedLikeOthers() const;
 
     QString name_;
     FormDesign design_;
@@ -133,6 +138,8 @@ private:
     bool disposed_ = false;
     bool keyPreview_ = false;
     QSize fixedSize_; // a fixed-border window's size, while it is maximized
+    // The frame that the window manager said it will draw, once asked.
+    mutable std::optional<QMargins> expectedFrame_;
     TitleBarKeeper* titleBar_;
 };
 

@@ -28,4 +28,8 @@ void placeOverActiveWindow(QWidget& dialog);
 int MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
            const QString& title = {});
 
+// The box that says why a save failed: the failure's description under the
+// title "書込み中のエラー", with the exclamation icon and OK.
+void ShowWriteError(const QString& description);
+
 } // namespace tk

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <optional>
 
 class QWidget;
 
+// What the program asks of an X11 window manager beyond what Qt asks.
+// Where there is no X11 display, none of it does anything.
 namespace tk {
 
 // What a window's frame offers, from its layout.
@@ -42,17 +46,21 @@ private:
     Qt::WindowStates allowed_;
 };
 
-// What the program tells the window manager about its windows, where that is
-// an X11 one; elsewhere these do nothing.
 
 // Asks the window manager to leave a window out of the task bar (and the
 // pager), keeping it an ordinary window otherwise. Call it before the window
-// is first shown; where there is no X11 display it does nothing.
+// is first shown.
 void keepOutOfTaskbar(QWidget* window);
+
+// The frame that the window manager will draw around a window that it has
+// not framed yet, as it says when asked: left, top, right and bottom, in
+// pixels. Nothing where it does not say. Makes the window's native window.
+std::optional<QMargins> expectedFrame(QWidget* window);
 
 // Keeps a window that is shown full screen so: where the window manager
 // takes the state away (weston's, for X programs, before it has seen the
 // window on the screen), it is asked for it again.
 void keepFullScreen(QWidget* window);
+
 
 } // namespace tk

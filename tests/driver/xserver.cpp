@@ -3,7 +3,9 @@
 #include "process.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <csignal>
@@ -103,6 +105,116 @@ bool startServer(std::string& error)
     ::setenv("KANTEL_TEST_PLATFORM", "xcb", 1);
     ::unsetenv("WAYLAND_DISPLAY");
     return true;
+}
+
+bool startWindowManager(std::string& error)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    static pid_t managerPid = 0;
+    managerPid =
+        startChild({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"}, std::move(environment));
+    if (managerPid < 0) {
+        error = "cannot start openbox";
+        return false;
+    }
+    std::atexit([] {
+        ::kill(managerPid, SIGKILL);
+        ::waitpid(managerPid, nullptr, 0);
+    });
+    // A window manager says it runs by a window named on the root.
+    const bool running = waitUntil(
+        [] {
+            std::lock_guard lock(mutex);
+            Display* d = display();
+            const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data);
+            XFree(data);
+            return count == 1;
+        },
+        std::chrono::seconds(15));
+    if (!running)
+        error = "openbox did not take the screen";
+    return running;
+}
+
+QRect frameGeometry(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    // The window manager's frame is the ancestor just below the root.
+    Window frame = window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, frame, &root, &parent, &children, &count))
+            return {};
+        XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        frame = parent;
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(d, frame, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(d, frame, &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return QRect(x, y, int(width + 2 * border), int(height + 2 * border));
+}
+
+QStringList atoms(unsigned long window, const char* property)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QStringList names;
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1024, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        format == 32) {
+        const auto* list = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(d, list[i]);
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+    }
+    XFree(data);
+    return names;
+}
+
+SizeHints sizeHints(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeHints sizes;
+    if (!XGetWMNormalHints(display(), window, &hints, &supplied))
+        return sizes;
+    if (hints.flags & PMinSize)
+        sizes.smallest = QSize(hints.min_width, hints.min_height);
+    if (hints.flags & PMaxSize)
+        sizes.largest = QSize(hints.max_width, hints.max_height);
+    return sizes;
 }
 
 void movePointer(QPoint global)

@@ -2,11 +2,13 @@
 
 // An X server of the test program's own (Xvfb), for what the offscreen
 // screen cannot show: the pointer's shape on the screen, the display's
-// bell, and real pointer input that queues up while the program's thread
-// is held.
+// bell, real pointer input that queues up while the program's thread is
+// held, and a window manager's frames and states.
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,6 +19,25 @@ namespace driver::x11 {
 // it rather than offscreen (KANTEL_TEST_PLATFORM). Call from main before
 // any other thread exists; false, with the reason, when it does not start.
 bool startServer(std::string& error);
+
+// Starts openbox on the server and waits until it manages the screen; call
+// after startServer. False, with the reason, when it does not start.
+bool startWindowManager(std::string& error);
+
+// A top-level window's frame as the window manager put it on the screen:
+// the window manager's own window around it, border included, or the
+// window itself where there is none; empty while it is not on the screen.
+QRect frameGeometry(unsigned long window);
+// The names of the atoms that a window's property of type ATOM holds
+// (_NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
+QStringList atoms(unsigned long window, const char* property);
+// The smallest and largest sizes in a window's WM_NORMAL_HINTS; empty
+// sizes where it gives none.
+struct SizeHints {
+    QSize smallest;
+    QSize largest;
+};
+SizeHints sizeHints(unsigned long window);
 
 // Real input through the server, from the test thread: the pointer moved
 // to a point of the screen, and a click there.
