@@ -1,8 +1,8 @@
-// Every window under a real window manager (tests/e2e/on_window_manager.sh
-// names it in KANTEL_WINDOW_MANAGER): its frame offers what its layout
-// row says and no more, a modal window is the transient of the one under
-// it, and where the window manager offers a minimize or maximize anyway
-// (openbox), the window undoes it.
+// Every window under a real window manager, on an X server of the test
+// program's own (--window-manager=openbox or xfwm4): its frame offers what
+// its layout row says and no more, a modal window is the transient of the
+// one under it, and where the window manager minimizes or maximizes it
+// anyway (openbox), the window undoes it.
 
 #include "clickgame/at.h"
 #include "editor/note.h"
@@ -13,7 +13,9 @@
 #include "shell/cml.h"
 #include "shell/desk.h"
 #include "tests/driver/driver.h"
+#include "tests/driver/mounts.h"
 #include "tests/driver/process.h"
+#include "tests/driver/xserver.h"
 #include "toolkit/msgbox.h"
 #include "typing/typef.h"
 #include "typing/typega.h"
@@ -25,16 +27,19 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <string_view>
 #include <thread>
+
+namespace driver {
+int runTests(int argc, char** argv);
+}
 
 using namespace driver;
 
 namespace {
 
-QString windowManager()
-{
-    return qEnvironmentVariable("KANTEL_WINDOW_MANAGER");
-}
+std::string windowManager = "openbox";
+std::string setupError;
 
 // What xprop prints of a window's properties.
 QString properties(QWidget* window, const QStringList& names)
@@ -56,12 +61,7 @@ bool mapped(QWidget* window)
 // Waits for the window manager's answer, which comes in its own time.
 bool eventually(const std::function<bool()>& holds)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (holds())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return holds();
+    return x11::waitUntil(holds, std::chrono::seconds(10));
 }
 
 QString hex(WId id)
@@ -94,6 +94,7 @@ protected:
     void SetUp() override
     {
         UserTest::SetUp();
+        ASSERT_EQ(setupError, "");
         act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
         desk = loaded("desk");
         act(GetParam().open);
@@ -110,17 +111,22 @@ TEST_P(TitleBars, OfferWhatTheLayoutSays)
 {
     const QString props =
         properties(window, {"_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
-    EXPECT_TRUE(props.contains(QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ") +
-                               GetParam().hints))
+    EXPECT_TRUE(
+        props.contains(QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ") + GetParam().hints))
         << props.toStdString();
     EXPECT_EQ(props.contains("_NET_WM_WINDOW_TYPE_DIALOG"), GetParam().dialog)
         << props.toStdString();
     EXPECT_TRUE(props.contains("window id # " + hex(gui([=] { return desk->winId(); }))))
         << props.toStdString();
-    if (windowManager() == "xfwm4") {
-        const QString actions = properties(window, {"_NET_WM_ALLOWED_ACTIONS"});
-        EXPECT_FALSE(actions.contains("MINIMIZE")) << actions.toStdString();
-        EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
+    // xfwm4 reads the functions; openbox offers minimize and close whatever
+    // they say.
+    if (windowManager == "xfwm4") {
+        const QStringList actions =
+            x11::atoms(gui([=] { return window->winId(); }), "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE"))
+            << actions.join(' ').toStdString();
+        EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE"))
+            << actions.join(' ').toStdString();
     }
 }
 
@@ -139,10 +145,8 @@ TEST_P(TitleBars, AMaximizeTheyDoNotOfferIsUndone)
     const std::string id = std::to_string(gui([=] { return window->winId(); }));
     runProgram({"wmctrl", "-i", "-r", id, "-b", "add,maximized_vert,maximized_horz"});
     // Whoever maximized it, it comes back to its own size.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(eventually([&] {
-        return gui([=] { return window->size() == size && !window->isMaximized(); });
-    }));
+    EXPECT_TRUE(eventually(
+        [&] { return gui([=] { return window->size() == size && !window->isMaximized(); }); }));
 }
 
 const Row rows[] = {
@@ -165,3 +169,26 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, TitleBars, ::testing::ValuesIn(rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    bool listing = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        listing = listing || arg == "--gtest_list_tests";
+        if (arg.starts_with("--window-manager="))
+            windowManager = arg.substr(std::string_view("--window-manager=").size());
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    // Threads keep the mount namespace they started in, so this comes first.
+    enterPrivateMounts();
+    std::string error;
+    if (!listing && !x11::startServer(error))
+        setupError = "X server: " + error;
+    else if (!listing && !x11::startWindowManager(error, windowManager))
+        setupError = "window manager: " + error;
+    return driver::runTests(argc, argv);
+}
