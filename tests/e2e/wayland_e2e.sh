@@ -180,4 +180,27 @@ until_output "$cx,$cy=#FFFFFF" || fail "Wayland: the canvas is not white at $cx,
 click "$cx" "$cy"
 until_output "$cx,$cy=#000000" || fail "Wayland: the click drew nothing at $cx,$cy"
 stop
+
+# The same with XWayland: the tool is an X window, the size its layout
+# gives it (656 x 496 below its 21-pixel menu bar), at the place the
+# system chose.
+start_xvfb -screen 0 1280x1024x24
+trap cleanup EXIT
+HOST_DISPLAY=$DISPLAY
+pids+=($XVFB_PID)
+start_weston x11-backend.so --xwayland
+unset DISPLAY
+DISPLAY=$HOST_DISPLAY xdotool mousemove 1200 1000
+start_kantel "$XDISPLAY"
+until_output $desk_covers || fail "XWayland: the desk does not cover weston's X11 output"
+click 752 40
+until_output "672,44!=#FFFFFF" || fail "XWayland: call button showed no Tools button"
+click 672 44
+until_output "672,92!=#FFFFFF" || fail "XWayland: Tools showed no Paint tool button"
+click 672 92
+paint=$(DISPLAY=$XDISPLAY timeout 10 xdotool search --sync --onlyvisible --name '^Paint tool$' |
+  head -n1) || fail "XWayland: no paint tool on the X server"
+size=$(DISPLAY=$XDISPLAY xwininfo -id "$paint" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h}')
+[ "$size" == "656x517" ] || fail "XWayland: the paint tool's client area is $size"
+stop
 echo "1 passed, 0 failed"
