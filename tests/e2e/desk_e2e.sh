@@ -21,7 +21,9 @@ for platform in "" xcb; do
 done
 
 start_program "$kantel" -nolisten unix
-[ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ] || fail "the X server has a socket file"
+# A socket file left by an earlier server of that number may be there; none
+# answers on it.
+! xdpyinfo -display "unix:${DISPLAY#:}" >/dev/null 2>&1 || fail "the X server has a socket file"
 
 splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
 [[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||
