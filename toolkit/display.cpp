@@ -1,9 +1,11 @@
 #include "display.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
+#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace tk {
@@ -31,9 +33,18 @@ void Beep()
 
 void updateDisplay()
 {
+    // Only the paints that are due: QGuiApplication::sync() would run the
+    // event loop and hand waiting input to handlers before the caller's
+    // own work, which may unload the window under it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     if (QWidget* window = QApplication::activeWindow())
         window->repaint();
-    QGuiApplication::sync();
+    // A round trip: once the server answers, it has done everything asked
+    // of it before (the paints, a pointer shape).
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 }
 
 } // namespace tk

@@ -35,10 +35,18 @@ void stopServer()
     }
 }
 
+// A window asked about may be gone already: that is an answer, not a
+// reason to stop the program, as Xlib's own handler would.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The test thread's own connection, opened on first use.
 Display* display()
 {
     static Display* connection = [] {
+        XSetErrorHandler(ignoreError);
         Display* d = XOpenDisplay(nullptr);
         int opcode = 0;
         int error = 0;
@@ -121,6 +129,24 @@ void clickAt(QPoint global, int button)
     XTestFakeButtonEvent(d, unsigned(button), True, CurrentTime);
     XTestFakeButtonEvent(d, unsigned(button), False, CurrentTime);
     XSync(d, False);
+}
+
+void tapKey(unsigned long keysym)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    const KeyCode code = XKeysymToKeycode(d, keysym);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+}
+
+bool viewable(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display(), window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 QImage pointerImage()

@@ -23,6 +23,14 @@ bool startServer(std::string& error);
 void movePointer(QPoint global);
 void clickAt(QPoint global, int button = 1);
 
+// A key pressed and released through the server, by its X key symbol
+// (XK_Down), to the window that has the input focus.
+void tapKey(unsigned long keysym);
+
+// Whether a window is mapped and all its ancestors are, as the server has
+// it now.
+bool viewable(unsigned long window);
+
 // The pointer's shape as the screen shows it.
 QImage pointerImage();
 
