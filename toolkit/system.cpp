@@ -1,5 +1,6 @@
 #include "system.h"
 
+#include "form.h"
 #include "timer.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ void setCommandLine(const QString& text)
 
 void doEvents()
 {
+    KeepWindows keep;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -32,13 +32,12 @@ public:
 
 private:
     friend struct Scheduler;
-    bool runs() const { return enabled_ && interval_ > 0 && !stopped_; }
+    bool runs() const;
     void schedule(bool switchedOn);
 
     Form* owner_;
     int interval_;
     bool enabled_;
-    bool stopped_ = false;
     bool scheduled_ = false;
     bool busy_ = false;
     int64_t due_ = 0; // microseconds on the clock

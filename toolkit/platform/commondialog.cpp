@@ -13,8 +13,7 @@ namespace tk {
 bool CommonDialog::ShowColor()
 {
     QColorDialog dialog(toQColor(color_));
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     color_ = fromQColor(dialog.selectedColor());
     return true;
@@ -63,8 +62,7 @@ bool CommonDialog::ShowPrinter(Printer& printer)
 {
     QPrinter chosen(QPrinter::HighResolution);
     QPrintDialog dialog(&chosen);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     printer.choose(chosen);
     return true;

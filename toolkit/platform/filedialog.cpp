@@ -128,8 +128,7 @@ private:
 QString ShowFileDialog(FileDialogKind kind, const FileDialogRequest& request)
 {
     FileDialog dialog(kind, request);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }

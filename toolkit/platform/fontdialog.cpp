@@ -262,8 +262,7 @@ private:
 bool ShowFontDialog(FontChoice& choice, int flags)
 {
     FontDialog dialog(choice, flags);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     choice = dialog.choice();
     return true;
