@@ -6,10 +6,12 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace tk {
@@ -51,13 +53,21 @@ void fitTitle(QWidget& dialog)
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(dialog.windowTitle()) + 2 * 4 * metrics.height();
-    if (dialog.width() >= width)
+    const int missing =
+        metrics.horizontalAdvance(dialog.windowTitle()) + 2 * 4 * metrics.height() - dialog.width();
+    if (missing <= 0)
         return;
-    if (dialog.minimumWidth() == dialog.maximumWidth())
-        dialog.setFixedWidth(width);
-    else
-        dialog.resize(width, dialog.height());
+    // A message box sets its size afresh from what its parts need whenever
+    // its layout changes: its text gets the room.
+    auto* text = qobject_cast<QMessageBox*>(&dialog)
+                     ? dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))
+                     : nullptr;
+    if (text) {
+        text->setMinimumWidth(text->width() + missing);
+        QCoreApplication::sendPostedEvents(&dialog, QEvent::LayoutRequest);
+    } else {
+        dialog.resize(dialog.width() + missing, dialog.height());
+    }
 }
 
 // Puts the dialog's frame where the place says on the opener's frame, on
@@ -69,11 +79,14 @@ void place(QWidget& dialog, const QWidget* over, Place where)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect opener = over ? over->frameGeometry() : area;
-    const QRect client = over ? over->geometry() : area;
-    QRect frame(QPoint(), dialog.size());
-    frame.adjust(client.left() - opener.left(), client.top() - opener.top(),
-                 opener.right() - client.right(), opener.bottom() - client.bottom());
+    // The platform window's frame: the widget's may not have caught up
+    // with the frame extents the window manager has since set.
+    const QWindow* window = over ? over->windowHandle() : nullptr;
+    const QRect opener = window ? window->frameGeometry() : area;
+    const QRect client = window ? window->geometry() : area;
+    const QMargins margins(client.left() - opener.left(), client.top() - opener.top(),
+                           opener.right() - client.right(), opener.bottom() - client.bottom());
+    QRect frame = QRect(QPoint(), dialog.size()).marginsAdded(margins);
     frame.moveCenter(opener.center());
     if (where == Place::BelowOpener) {
         if (opener.bottom() + frame.height() <= area.bottom())
@@ -84,7 +97,9 @@ void place(QWidget& dialog, const QWidget* over, Place where)
     // Within the screen; one larger than the screen shows its top left.
     frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
     frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
-    dialog.move(frame.topLeft());
+    // The client area's place, which Qt keeps as given whatever frame the
+    // window manager puts round it.
+    dialog.setGeometry(frame.marginsRemoved(margins));
 }
 
 // Places a dialog as it is shown: by then it has its size, which a message

@@ -3,6 +3,7 @@
 #include "process.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -22,12 +23,18 @@ namespace driver::x11 {
 namespace {
 
 pid_t serverPid = 0;
+pid_t managerPid = 0;
 std::mutex mutex;
 int bellCount = 0;
 int xkbEventBase = 0;
 
 void stopServer()
 {
+    if (managerPid > 0) {
+        ::kill(managerPid, SIGKILL);
+        ::waitpid(managerPid, nullptr, 0);
+        managerPid = 0;
+    }
     if (serverPid > 0) {
         ::kill(serverPid, SIGKILL);
         ::waitpid(serverPid, nullptr, 0);
@@ -113,6 +120,50 @@ bool startServer(std::string& error)
     return true;
 }
 
+bool startWindowManager(std::string& error)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    managerPid =
+        startChild({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"}, std::move(environment));
+    if (managerPid < 0) {
+        error = "cannot start openbox";
+        return false;
+    }
+    // A window manager says so on the root window as it starts, but it
+    // manages windows only once it has read its theme, which can take
+    // seconds on a busy machine: it manages one of ours first.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        error = "no X display for openbox";
+        return false;
+    }
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(d, probe);
+    XFlush(d);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    const bool managing = waitUntil(
+        [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                               &count, &left, &data);
+            if (data)
+                XFree(data);
+            return count == 4;
+        },
+        std::chrono::seconds(60));
+    XDestroyWindow(d, probe);
+    XCloseDisplay(d);
+    if (!managing)
+        error = "openbox does not manage windows";
+    return managing;
+}
+
 void movePointer(QPoint global)
 {
     std::lock_guard lock(mutex);
@@ -147,6 +198,36 @@ bool viewable(unsigned long window)
     XWindowAttributes attributes;
     return XGetWindowAttributes(display(), window, &attributes) != 0 &&
            attributes.map_state == IsViewable;
+}
+
+QRect frame(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, window, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                       XA_CARDINAL, &type, &format, &count, &left, &data);
+    QRect result;
+    if (count == 4) {
+        const auto* extents = reinterpret_cast<const long*>(data); // left, right, top, bottom
+        result =
+            QRect(x, y, attributes.width, attributes.height)
+                .adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    }
+    if (data)
+        XFree(data);
+    return result;
 }
 
 QImage pointerImage()
