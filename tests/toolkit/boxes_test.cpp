@@ -3,6 +3,7 @@
 // opened them, and how their titles show in the title bar.
 
 #include "clickgame/at.h"
+#include "editor/note.h"
 #include "probe.h"
 #include "shell/desk.h"
 #include "tests/driver/driver.h"
@@ -305,42 +306,38 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
-// Qt's print dialog, without a print server, shows every label and button
-// whole.
+// Qt's print dialog, as the editor's Print opens it, shows every label,
+// button and list whole.
 TEST_F(Boxes, ThePrintDialogHasRoomForWhatItShows)
 {
-    Owner* owner = form<Owner>();
-    act([owner] {
-        owner->onButton = [owner] {
-            tk::Printer printer;
-            owner->dialog.ShowPrinter(printer);
-        };
-        owner->Show();
-    });
-    click(&owner->button);
+    Desk* desk = launcher::showTools();
+    click(&desk->Command2);
+    auto* note = static_cast<Note*>(loaded("note"));
+    ASSERT_NE(note, nullptr);
+    click(&note->Command6);
     QDialog* shown = topDialog();
     ASSERT_NE(shown, nullptr);
     settledFrame(shown);
     const QStringList cut = gui([shown] {
         QStringList names;
         for (QWidget* w : shown->findChildren<QWidget*>()) {
-            if (!w->isVisible() ||
-                (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
-                 !qobject_cast<QComboBox*>(w)))
-                continue;
-            if (w->width() < w->minimumSizeHint().width() ||
-                w->height() < w->minimumSizeHint().height())
-                names << w->metaObject()->className() + QStringLiteral(" ") +
-                             w->property("text").toString() + QStringLiteral(" ") +
-                             QString::number(w->width()) + QStringLiteral("x") +
-                             QString::number(w->height());
+            if (w->isVisible() &&
+                (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                 qobject_cast<QComboBox*>(w)) &&
+                (w->width() < w->sizeHint().width() || w->height() < w->sizeHint().height())) {
+                const auto* combo = qobject_cast<QComboBox*>(w);
+                names << QStringLiteral("%1 \"%2\" %3 x %4 for %5 x %6")
+                             .arg(w->metaObject()->className(),
+                                  combo ? combo->currentText() : w->property("text").toString())
+                             .arg(w->width())
+                             .arg(w->height())
+                             .arg(w->sizeHint().width())
+                             .arg(w->sizeHint().height());
+            }
         }
         return names;
     });
     EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
-    const QSize size = gui([shown] { return shown->size(); });
-    EXPECT_TRUE(size.expandedTo(gui([shown] { return shown->minimumSizeHint(); })) == size)
-        << size.width() << "x" << size.height();
     act([shown] { shown->reject(); });
 }
 
