@@ -1,5 +1,6 @@
 #include "note.h"
 
+#include "toolkit/msgbox.h"
 #include "toolkit/platform/fontdialog.h"
 
 namespace {
@@ -35,7 +36,7 @@ Note::Note()
 void Note::Command1_Click()
 {
     Text1.setText(QString());
-    mEncoding = tk::TextEncoding::Utf8;
+    mEncoding = {};
 }
 
 // Open: the box changes only once the whole file is read; a cancelled
@@ -53,9 +54,9 @@ void Note::Command2_Click()
     mEncoding = file->encoding;
 }
 
-// Save: the whole text under the chosen name, no extension added; a
-// cancelled dialog or a failed write ends it silently, the old file as it
-// was.
+// Save: the whole text under the chosen name, no extension added. A
+// cancelled dialog ends it silently; a failed write shows why, and leaves
+// the old file as it was and the text in the box.
 void Note::Command3_Click()
 {
     CommonDialog1.setCancelError(true);
@@ -63,7 +64,9 @@ void Note::Command3_Click()
     // Asked always, not only while the font dialog's flags happen to ask.
     if (!CommonDialog1.ShowSave(tk::OverwritePrompt))
         return;
-    tk::saveTextFile(CommonDialog1.FileName(), Text1.Text(), mEncoding);
+    const QString failure = tk::saveTextFile(CommonDialog1.FileName(), Text1.Text(), mEncoding);
+    if (!failure.isEmpty())
+        tk::ShowWriteError(failure);
 }
 
 // Font: the dialog starts from the box's font and black; OK or Cancel, its
@@ -90,8 +93,8 @@ void Note::Command5_Click()
     Unload();
 }
 
-// Print: the whole text in one document, in the box's font, in black; a
-// cancelled dialog or a failing printer ends it silently.
+// Print: the whole text in one document, in the box's font, in black. A
+// cancelled dialog ends it silently; a failing printer shows why.
 void Note::Command6_Click()
 {
     CommonDialog1.setCancelError(true);
@@ -102,6 +105,10 @@ void Note::Command6_Click()
     Printer.setFontSize(Text1.FontSize());
     Printer.setFontBold(Text1.FontBold());
     Printer.setFontItalic(Text1.FontItalic());
-    if (Printer.Print(Text1.Text()))
-        Printer.EndDoc();
+    Printer.Print(Text1.Text());
+    const QString failure = Printer.EndDoc();
+    // The same box as a failed save: a print that fails is a write that
+    // fails, to the printer or to its file.
+    if (!failure.isEmpty())
+        tk::ShowWriteError(failure);
 }

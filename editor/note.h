@@ -84,7 +84,7 @@ public:
 
     // The encoding the text came in, which it is saved in; a new text's is
     // UTF-8.
-    tk::TextEncoding mEncoding = tk::TextEncoding::Utf8;
+    tk::TextEncoding mEncoding;
 
 private:
     void Command1_Click();

@@ -1,48 +1,42 @@
-// Any bytes as the viewer's settings file: reading every key it uses never
-// crashes and gives text or nothing, each read as a number and a truth
-// value as the viewer does; a write after it keeps the file readable and
-// reads back as written.
+// Any bytes as the text of the viewer's settings file: reading every key it
+// uses never crashes and gives text or nothing, each read as a number and a
+// truth value as the viewer does. Writing a value (the input's first line,
+// whatever it holds) reads back as written and leaves every other value as
+// it was, in the section written to and outside it.
 
 #include "toolkit/numbers.h"
 #include "toolkit/platform/settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir(QStringLiteral("/dev/shm/settings_fuzz-XXXXXX"));
-    static const bool configured = [] {
-        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-        return QDir().mkpath(dir.filePath(QStringLiteral("Kantel")));
-    }();
-    if (!configured)
-        std::abort();
-    // A name of its own each time: Qt keeps what it read of a file by name.
-    static int count = 0;
-    const QString application = QStringLiteral("fuzz%1").arg(count++);
-    const QString path = tk::settingsFile(application);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
-    const char* keys[][2] = {{"Pos", "Left"}, {"Pos", "Top"}, {"Pos", "Window"}, {"Pro", "Check1"}};
-    for (const auto& [section, key] : keys) {
-        if (const auto text = tk::GetSetting(application, section, key, QStringLiteral("110"))) {
-            (void)tk::readNumber(*text);
-            (void)tk::readTruth(*text);
+    const QByteArrayView text(data, qsizetype(size));
+    struct Key {
+        QStringView section;
+        QStringView key;
+    };
+    static const Key keys[] = {{u"Pos", u"Left"},   {u"Pos", u"Top"}, {u"Pos", u"Window"},
+                               {u"Pro", u"Check1"}, {u"Pos", u"X"},   {u"Other", u"Left"}};
+    std::optional<QString> before[std::size(keys)];
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        before[i] = tk::iniValue(text, keys[i].section, keys[i].key);
+        if (before[i]) {
+            (void)tk::readNumber(*before[i]);
+            (void)tk::readTruth(*before[i]);
         }
     }
-    if (tk::SaveSetting(application, QStringLiteral("Pos"), QStringLiteral("Left"),
-                        QStringLiteral("-5")) &&
-        tk::GetSetting(application, QStringLiteral("Pos"), QStringLiteral("Left"), {}) !=
-            QStringLiteral("-5"))
-        std::abort();
-    QFile::remove(path);
+    const qsizetype lineEnd = text.indexOf('\n');
+    const QString value = QString::fromUtf8(lineEnd < 0 ? text : text.first(lineEnd));
+    for (size_t written = 0; written < std::size(keys); written += 3) {
+        const QByteArray after =
+            tk::withIniValue(text, keys[written].section, keys[written].key, value);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            if (tk::iniValue(after, keys[i].section, keys[i].key) !=
+                (i == written ? std::optional(value) : before[i]))
+                std::abort();
+        }
+    }
     return 0;
 }

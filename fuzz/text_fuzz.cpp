@@ -1,7 +1,8 @@
 // Any bytes open as some text, and that text saves and reopens as itself;
-// a file of CR LF lines or of LF lines saves back byte for byte. The same
+// a file of CR LF lines or of LF lines saves back byte for byte, but for a
+// code page 932 file that gives one character two of its codes. The same
 // bytes read as a typed text (UTF-16) save and reopen as that text in every
-// encoding the editor saves in.
+// encoding the editor saves in, and in the opened file's.
 
 #include "toolkit/platform/textfile.h"
 
@@ -63,12 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray saved = tk::encodeText(opened.text, opened.encoding);
     if (tk::decodeText(saved).text != opened.text)
         std::abort();
-    if ((isCrLfFile(bytes) || isLfFile(bytes)) && saved != bytes)
+    // Which of a character's codes the file used is kept, but only one: a
+    // file that used two saves other bytes, which may then read in another
+    // character set too.
+    const bool otherCodes =
+        opened.encoding.charset == tk::Charset::ShiftJis && !opened.encoding.codes.empty();
+    if ((isCrLfFile(bytes) || isLfFile(bytes)) && saved != bytes && !otherCodes)
         std::abort();
 
     const QString typed = typedText(bytes);
-    for (const tk::TextEncoding encoding :
-         {tk::TextEncoding::Utf8, tk::TextEncoding::ShiftJis, tk::TextEncoding::Latin1}) {
+    const tk::TextEncoding encodings[] = {{tk::Charset::Utf8, {}},
+                                          {tk::Charset::ShiftJis, {}},
+                                          {tk::Charset::EucJp, {}},
+                                          {tk::Charset::Windows1252, {}},
+                                          opened.encoding};
+    for (const tk::TextEncoding& encoding : encodings) {
         if (tk::decodeText(tk::encodeText(typed, encoding)).text != typed)
             std::abort();
     }

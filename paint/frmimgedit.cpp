@@ -17,6 +17,8 @@ namespace {
 const QString openFilter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|JPEGｲﾒｰｼﾞ(*.jpg)|*.jpg|"
                                           "GIFｲﾒｰｼﾞ(*.gif)|*.gif|ﾒﾀﾌｧｲﾙ(*.wmf)|*.wmf|");
 const QString saveFilter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|");
+// New's question, which Open asks too.
+const QString saveQuestion = QStringLiteral("画像の内容が変更されています。保存しますか？");
 
 QString captionOf(const QString& path)
 {
@@ -144,19 +146,24 @@ void FrmImgEdit::vsbCanvas_Change()
     picCanvas.setTop(-vsbCanvas.Value());
 }
 
-// A Yes whose save does not happen (it fails, its dialog is cancelled, its
-// overwrite question gets No) stops New and Exit: the picture stays.
+// Before New, Open and Exit replace unsaved changes: whether the command
+// may go on. Cancel stops it; Yes saves first, and a save that does not
+// happen (it fails, its dialog is cancelled, its overwrite question gets
+// No) stops it too, so that the picture stays.
+bool FrmImgEdit::AskToSave(const QString& question, const QString& title)
+{
+    if (!mblnModified)
+        return true;
+    const int answer = tk::MsgBox(question, tk::Buttons::YesNoCancel, tk::Icon::None, title);
+    if (answer == tk::ResultCancel)
+        return false;
+    return answer == tk::ResultNo || mnuFileSave_Click();
+}
+
 void FrmImgEdit::mnuFileNew_Click()
 {
-    if (mblnModified) {
-        const int answer =
-            tk::MsgBox(QStringLiteral("画像の内容が変更されています。保存しますか？"),
-                       tk::Buttons::YesNoCancel, tk::Icon::None, QStringLiteral("新規作成"));
-        if (answer == tk::ResultCancel)
-            return;
-        if (answer == tk::ResultYes && !mnuFileSave_Click())
-            return;
-    }
+    if (!AskToSave(saveQuestion, QStringLiteral("新規作成")))
+        return;
     ShowDialogCentered(*this, tk::Form::get<FrmNew>());
     if (!gblnNewFlg)
         return;
@@ -168,10 +175,12 @@ void FrmImgEdit::mnuFileNew_Click()
     setCaption(QStringLiteral("Imgae Editor Version2"));
 }
 
-// The dialog starts with the name last chosen in either dialog; a
-// cancelled one gives no name.
+// The dialog starts with the name last
+// chosen in either dialog; a cancelled one gives no name.
 void FrmImgEdit::mnuFileOpen_Click()
 {
+    if (!AskToSave(saveQuestion, QStringLiteral("開く")))
+        return;
     cdlDialog.setFilter(openFilter);
     cdlDialog.ShowOpen();
     const QString path = cdlDialog.FileName();
@@ -233,22 +242,15 @@ bool FrmImgEdit::WritePicture(const QString& path)
     const QString error = tk::SavePictureBmp(picCanvas.Image(), path);
     if (error.isEmpty())
         return true;
-    tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, QStringLiteral("書込み中のエラー"));
+    tk::ShowWriteError(error);
     return false;
 }
 
 void FrmImgEdit::mnuFileExit_Click()
 {
-    if (mblnModified) {
-        const int answer =
-            tk::MsgBox(QStringLiteral("画像の内容が変更されています。終了する前に保存しますか？"),
-                       tk::Buttons::YesNoCancel, tk::Icon::None, QStringLiteral("終了"));
-        if (answer == tk::ResultCancel)
-            return;
-        if (answer == tk::ResultYes && !mnuFileSave_Click())
-            return;
-    }
-    Unload();
+    if (AskToSave(QStringLiteral("画像の内容が変更されています。終了する前に保存しますか？"),
+                  QStringLiteral("終了")))
+        Unload();
 }
 
 void FrmImgEdit::mnuDrawTool_Click(int index)
@@ -663,17 +665,9 @@ void FrmImgEdit::mnuEditPaste_Click()
 
 void ShowDialogCentered(tk::Form& owner, tk::Form& dialog)
 {
-    double width = dialog.Width();
-    double height = dialog.Height();
-    // A window that was never shown has no frame yet; it will get one like
-    // its owner's.
-    if (dialog.frameGeometry().size() == dialog.size()) {
-        const QSize frame = owner.frameGeometry().size() - owner.size();
-        width += tk::pixelsToTwipsX(frame.width());
-        height += tk::pixelsToTwipsY(frame.height());
-    }
     const auto half = [](double twips) { return tk::toInt32(twips) / 2; };
-    dialog.Move(owner.Left() + half(owner.Width() - width),
-                owner.Top() + half(owner.Height() - height), dialog.Width(), dialog.Height());
+    dialog.Move(owner.Left() + half(owner.Width() - dialog.Width()),
+                owner.Top() + half(owner.Height() - dialog.Height()), dialog.Width(),
+                dialog.Height());
     dialog.Show(tk::Modality::Modal);
 }

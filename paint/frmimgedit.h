@@ -158,6 +158,7 @@ private:
     void CircleTool(float x, float y, Phase phase);
     void SelectTool(float x, float y, Phase phase);
     void PourColor(float x, float y);
+    bool AskToSave(const QString& question, const QString& title);
     bool WritePicture(const QString& path);
     void MakeClip();
     void DrawClipFrame();

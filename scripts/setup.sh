@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
   libgtest-dev googletest libbenchmark-dev
+  libicu-dev
   libsndfile1-dev libpulse-dev pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  xvfb xauth x11-utils xdotool imagemagick openbox xclip libx11-dev libxtst-dev libxfixes-dev
+  xvfb xauth x11-utils xdotool wmctrl imagemagick openbox xclip libx11-dev libxtst-dev libxfixes-dev
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil

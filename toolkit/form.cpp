@@ -4,9 +4,9 @@
 #include "control.h"
 #include "fonts.h"
 #include "keycode.h"
-#include "taskbar.h"
 #include "timer.h"
 #include "units.h"
+#include "windowmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -316,41 +316,69 @@ void Form::setCaption(const QString& caption)
         setWindowTitle(caption);
 }
 
+// Qt knows the frame once the window manager has framed the window; before
+// that, the frame that the window manager says it will draw is added, so
+// that a window can be kept on the screen or centred before it is shown.
+QRect Form::outerGeometry() const
+{
+    const QRect frame = frameGeometry();
+    if (frame != geometry() || testAttribute(Qt::WA_Mapped) || design_.border == Border::None)
+        return frame;
+    if (!expectedFrame_)
+        expectedFrame_ = expectedFrame(const_cast<Form*>(this)).value_or(framedLikeOthers());
+    return geometry().marginsAdded(*expectedFrame_);
+}
+
+// A window manager that does not say draws what it drew around the windows
+// it has framed: the frame of one with the same border, else of any.
+QMargins Form::framedLikeOthers() const
+{
+    QMargins like;
+    for (const Form* form : registry()) {
+        const QRect outer = form->frameGeometry();
+        const QRect inner = form->geometry();
+        if (form == this || outer == inner)
+            continue;
+        like = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        if (form->design_.border == design_.border)
+            break;
+    }
+    return like;
+}
+
 double Form::Left() const
 {
-    return pixelsToTwipsX(frameGeometry().x());
+    return pixelsToTwipsX(outerGeometry().x());
 }
 
 double Form::Top() const
 {
-    return pixelsToTwipsY(frameGeometry().y());
+    return pixelsToTwipsY(outerGeometry().y());
 }
 
 double Form::Width() const
 {
-    return pixelsToTwipsX(frameGeometry().width());
+    return pixelsToTwipsX(outerGeometry().width());
 }
 
 double Form::Height() const
 {
-    return pixelsToTwipsY(frameGeometry().height());
+    return pixelsToTwipsY(outerGeometry().height());
 }
 
 void Form::Move(double left, double top, double width, double height)
 {
-    const QRect frame = frameGeometry();
+    const QRect outer = outerGeometry();
     const QRect client = geometry();
-    const int extraW = frame.width() - client.width();
-    const int extraH = frame.height() - client.height();
-    move(twipsToPixelsX(left), twipsToPixelsY(top));
-    const QSize size(std::max(0, twipsToPixelsX(width) - extraW),
-                     std::max(0, twipsToPixelsY(height) - extraH));
-    if (size != this->size()) {
-        if (minimumSize() == maximumSize())
-            setFixedSize(size);
-        else
-            resize(size);
-    }
+    const QSize size(std::max(0, twipsToPixelsX(width) - (outer.width() - client.width())),
+                     std::max(0, twipsToPixelsY(height) - (outer.height() - client.height())));
+    if (size != this->size() && minimumSize() == maximumSize())
+        setFixedSize(size);
+    // The client area, where the frame's corner puts it: the same whether
+    // the window manager has framed the window yet or not.
+    const QPoint corner(twipsToPixelsX(left), twipsToPixelsY(top));
+    setGeometry(QRect(corner + (client.topLeft() - outer.topLeft()), size));
 }
 
 double Form::ScaleWidth() const
@@ -386,11 +414,8 @@ void Form::setWindowState(tk::WindowState state)
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
     switch (state) {
     case WindowState::Normal:
+        // The fixed size comes back in changeEvent.
         QWidget::setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        if (fixed && fixedSize_.isValid()) {
-            setFixedSize(fixedSize_);
-            fixedSize_ = QSize();
-        }
         break;
     case WindowState::Minimized:
         QWidget::setWindowState(windowState() | Qt::WindowMinimized);
@@ -478,8 +503,14 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !disposed_)
-        Form_Resize();
+    if (event->type() != QEvent::WindowStateChange || disposed_)
+        return;
+    // Out of the maximized state, whether the program or the window
+    // manager (its restore button) took it out, a window with a fixed
+    // border has its fixed size again.
+    if (fixedSize_.isValid() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setFixedSize(std::exchange(fixedSize_, QSize()));
+    Form_Resize();
 }
 
 void startToolkit()

@@ -3,10 +3,12 @@
 #include "colors.h"
 #include "units.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -128,6 +130,9 @@ private:
     void dispose();
     void present();
     void placeClientArea(double left, double top, double width, double height);
+    // Outer place and size in pixels, the window manager's frame included.
+    QRect outerGeometry() const;
+    QMargins framedLikeOthers() const;
 
     QString name_;
     FormDesign design_;
@@ -136,6 +141,8 @@ private:
     int keepers_ = 0; // the KeepWindows that hold it
     bool keyPreview_ = false;
     QSize fixedSize_; // a fixed-border window's size, while it is maximized
+    // The frame that the window manager said it will draw, once asked.
+    mutable std::optional<QMargins> expectedFrame_;
 };
 
 // Held by every call that waits in a nested event loop (a modal window, a

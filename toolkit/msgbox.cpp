@@ -175,4 +175,9 @@ int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title
     }
 }
 
+void ShowWriteError(const QString& description)
+{
+    MsgBox(description, Buttons::OK, Icon::Exclamation, QStringLiteral("書込み中のエラー"));
+}
+
 } // namespace tk

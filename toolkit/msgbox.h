@@ -35,4 +35,8 @@ int execDialog(QDialog& dialog, Place place = Place::OverOpener);
 int MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
            const QString& title = {}, Place place = Place::OverOpener);
 
+// The box that says why a save failed: the failure's description under the
+// title "書込み中のエラー", with the exclamation icon and OK.
+void ShowWriteError(const QString& description);
+
 } // namespace tk

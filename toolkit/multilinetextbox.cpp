@@ -43,7 +43,6 @@ public:
     explicit View(QWidget* parent)
         : QPlainTextEdit(parent)
     {
-        setUndoRedoEnabled(false);
         setTabChangesFocus(true);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
@@ -52,6 +51,9 @@ public:
 
     void replaceText(const QString& text)
     {
+        // A text the box is given is no edit to undo; turning the record
+        // off also forgets the edits before it.
+        document()->setUndoRedoEnabled(false);
         // One pass turns every line end into the document's '\n' and notes
         // which it was; the document then takes the text in one piece.
         QString plain(text.size(), Qt::Uninitialized);
@@ -95,6 +97,7 @@ public:
             document()->setPlainText(plain);
             markSeparators(lfUsual ? crLfBlocks : lfBlocks, lfUsual ? CrLf : Lf);
         }
+        document()->setUndoRedoEnabled(true);
         setTextCursor(QTextCursor(document()));
     }
 

@@ -9,7 +9,9 @@ enum class ScrollBars { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
 // A multi-line text box. Its text keeps each line end as it came: Enter
 // makes CR LF, a lone LF stays a lone LF and shows as a line break, a lone
 // CR becomes CR LF. Without a horizontal bar long lines wrap at the box's
-// width; a bar that is asked for is always shown. The Design gives the
+// width; a bar that is asked for is always shown. Edits undo and redo
+// (Ctrl+Z, Ctrl+Y and the context menu), line ends as they were; setting
+// the text is no edit and forgets those before it. The Design gives the
 // text (caption), place, font and colours.
 class MultiLineTextBox : public Control {
 public:

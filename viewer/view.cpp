@@ -101,6 +101,7 @@ bool View::LoadFile(const QString& FileName)
         return false;
     }
     picScrollData.setVisible(false);
+    mblnBitmap = loaded.format == "bmp";
     picScrollData.setPicture(Image1.Picture());
     Image1.setPicture(QImage());
     picScrollData.setEnabled(true);
@@ -313,8 +314,10 @@ void View::MenuOpen_Click()
                tk::Icon::Exclamation, application);
 }
 
-// The picture goes out as a bitmap under the chosen name, as typed; the
-// window goes on showing it under the name it came from.
+// The picture goes out under the chosen name, as typed: one that came from
+// a bitmap as a bitmap, another in the format that the name's extension
+// names (PNG, JPEG) or else as a bitmap. The window goes on showing it
+// under the name it came from.
 void View::MenuSave_Click()
 {
     const QString path = tk::ShowFileDialog(
@@ -325,7 +328,8 @@ void View::MenuSave_Click()
          .flags = tk::OverwritePrompt | tk::PathMustExist});
     if (path.isEmpty())
         return;
-    const QString error = tk::SavePictureBmp(picScrollData.Picture(), path);
+    const QString error = mblnBitmap ? tk::SavePictureBmp(picScrollData.Picture(), path)
+                                     : tk::SavePictureByName(picScrollData.Picture(), path);
     if (!error.isEmpty())
         tk::MsgBox(error, tk::Buttons::OK, tk::Icon::Exclamation, application);
 }

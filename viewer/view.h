@@ -98,4 +98,6 @@ private:
     tk::DropQueue drops{this};
     // A drop check is under way, inside its yield.
     bool mblnChecking = false;
+    // The picture shown came from a bitmap file, and is saved as one.
+    bool mblnBitmap = false;
 };

@@ -3,6 +3,13 @@
 // rectangles, ellipses, round rectangles, polygons and lines in eight pens
 // and eight brushes, switched every few shapes. Both are timed in every
 // iteration, and "ratio" is the reader's time over QPainter's.
+//
+// Besides, files that cost far more than their size: rectangles each over
+// the whole of the largest picture the paint tool (8192 pixels a side) or
+// the viewer (16000) opens, with their limits, 1000 of them and the 64
+// that the reader still draws; and 70 000 object records (60 000 pens
+// made and never deleted, 10 000 selections). Their time is the whole
+// read, a refusal included ("refused" is 1 then).
 
 #include "tests/platform/wmfwriter.h"
 #include "toolkit/platform/metafile.h"
@@ -163,5 +170,66 @@ void Metafile(benchmark::State& state)
 }
 
 BENCHMARK(Metafile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void timeRead(benchmark::State& state, const QByteArray& bytes, const tk::MetafileOptions& options)
+{
+    bool refused = false;
+    for (auto _ : state) {
+        const tk::LoadedPicture picture = tk::readMetafile(bytes, options);
+        refused = picture.image.isNull();
+        if (refused)
+            state.SetLabel(picture.error.toStdString());
+    }
+    state.counters["refused"] = refused;
+    state.counters["records"] = static_cast<double>(wmf::records(bytes).size());
+}
+
+// The arguments: the picture's side in pixels, and how many rectangles
+// over the whole of it, in a brush and no pen.
+void Rectangles(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    // A frame of one unit a pixel: in twips it would not fit in 16 bits.
+    wmf::Writer w(dir.filePath(QStringLiteral("rectangles.wmf")), side, side, 96);
+    w.pixels(side, side);
+    w.select(w.pen(U_PS_NULL, 0, wmf::rgb(0, 0, 0)));
+    w.select(w.brush(U_BS_SOLID, wmf::rgb(200, 30, 30)));
+    for (int i = 0; i < state.range(1); ++i)
+        w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, side, side)));
+    const QByteArray bytes = w.finish();
+    // The paint tool's limits are the loader's own; the viewer's allow
+    // 16000 pixels a side at 8 bytes a pixel.
+    const tk::PictureLimits limits =
+        side > 8192 ? tk::PictureLimits{.maxSide = 16000, .maxBytes = 8ll * 16000 * 16000}
+                    : tk::PictureLimits{};
+    timeRead(state, bytes, {.limits = limits});
+}
+
+// 1000, and 64: the most that is drawn.
+BENCHMARK(Rectangles)
+    ->Args({8192, 1000})
+    ->Args({16000, 1000})
+    ->Args({8192, 64})
+    ->Args({16000, 64})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void SeventyThousandObjects(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    wmf::Writer w(dir.filePath(QStringLiteral("objects.wmf")), 100 * 15, 100 * 15);
+    w.pixels(100, 100);
+    // Straight records, as libUEMF's own table of handles would take as
+    // long to write them as the reader did to read them.
+    constexpr int pens = 60000;
+    for (int i = 0; i < pens; ++i)
+        w.add(U_WMRCREATEPENINDIRECT_set(U_PEN_set(U_PS_SOLID, 1, wmf::rgb(i % 256, 0, 0))));
+    for (int i = 0; i < 10000; ++i)
+        w.add(U_WMRSELECTOBJECT_set(static_cast<uint16_t>(pens - 1 - i)));
+    timeRead(state, w.finish(), {});
+}
+
+BENCHMARK(SeventyThousandObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

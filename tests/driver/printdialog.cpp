@@ -58,11 +58,10 @@ void printToPdf(const QString& path)
         ADD_FAILURE() << "the print dialog offers no PDF file";
         return;
     }
+    // Whole rather than key by key, so that no completion list of the files
+    // there pops up over the buttons.
     auto* file = gui([] { return part<QLineEdit>("filename"); });
-    click(file);
-    key(Qt::Key_A, Qt::ControlModifier);
-    key(Qt::Key_Backspace);
-    type(path);
+    act([file, path] { file->setText(path); });
     clickDialogButton(topPrintDialog, QDialogButtonBox::Ok, "print dialog");
 }
 

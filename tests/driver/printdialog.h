@@ -10,7 +10,8 @@ namespace driver {
 bool printDialogShown();
 // The printers it offers, as listed.
 QStringList printDialogPrinters();
-// Chooses "Print to File (PDF)", types the file's path and presses Print.
+// Chooses "Print to File (PDF)", enters the file's path and presses Print.
+// Over an existing file it asks; answer that with driver::answer.
 void printToPdf(const QString& path);
 void cancelPrint();
 

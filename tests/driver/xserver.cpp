@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <csignal>
@@ -23,18 +24,12 @@ namespace driver::x11 {
 namespace {
 
 pid_t serverPid = 0;
-pid_t managerPid = 0;
 std::mutex mutex;
 int bellCount = 0;
 int xkbEventBase = 0;
 
 void stopServer()
 {
-    if (managerPid > 0) {
-        ::kill(managerPid, SIGKILL);
-        ::waitpid(managerPid, nullptr, 0);
-        managerPid = 0;
-    }
     if (serverPid > 0) {
         ::kill(serverPid, SIGKILL);
         ::waitpid(serverPid, nullptr, 0);
@@ -125,43 +120,150 @@ bool startWindowManager(std::string& error)
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
+    static pid_t managerPid = 0;
     managerPid =
         startChild({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"}, std::move(environment));
     if (managerPid < 0) {
         error = "cannot start openbox";
         return false;
     }
-    // A window manager says so on the root window as it starts, but it
-    // manages windows only once it has read its theme, which can take
-    // seconds on a busy machine: it manages one of ours first.
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) {
-        error = "no X display for openbox";
-        return false;
-    }
-    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
-    XMapWindow(d, probe);
-    XFlush(d);
-    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    const bool managing = waitUntil(
-        [&] {
+    std::atexit([] {
+        ::kill(managerPid, SIGKILL);
+        ::waitpid(managerPid, nullptr, 0);
+    });
+    // A window manager says it runs by a window named on the root.
+    const bool running = waitUntil(
+        [] {
+            std::lock_guard lock(mutex);
+            Display* d = display();
+            const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
             Atom type = None;
             int format = 0;
             unsigned long count = 0;
-            unsigned long left = 0;
+            unsigned long after = 0;
             unsigned char* data = nullptr;
-            XGetWindowProperty(d, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
-                               &count, &left, &data);
-            if (data)
-                XFree(data);
-            return count == 4;
+            XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data);
+            XFree(data);
+            return count == 1;
+        },
+        std::chrono::seconds(15));
+    if (!running) {
+        error = "openbox did not take the screen";
+        return false;
+    }
+    // It says so as it starts, but manages windows only once it has read
+    // its theme, which can take seconds on a busy machine, and may drop a
+    // request to show one that comes meanwhile: it manages one of ours
+    // first, asked again until it does.
+    Window probe = 0;
+    {
+        std::lock_guard lock(mutex);
+        Display* d = display();
+        probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+    }
+    int polls = 0;
+    const bool managing = waitUntil(
+        [probe, &polls] {
+            std::lock_guard lock(mutex);
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display(), probe, &root, &parent, &children, &count))
+                return false;
+            XFree(children);
+            if (parent != root)
+                return true;
+            if (++polls % 20 == 0) {
+                XMapWindow(display(), probe);
+                XSync(display(), False);
+            }
+            return false;
         },
         std::chrono::seconds(60));
-    XDestroyWindow(d, probe);
-    XCloseDisplay(d);
+    {
+        std::lock_guard lock(mutex);
+        XDestroyWindow(display(), probe);
+        XSync(display(), False);
+    }
     if (!managing)
         error = "openbox does not manage windows";
     return managing;
+}
+
+QRect frameGeometry(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    // The window manager's frame is the ancestor just below the root.
+    Window frame = window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, frame, &root, &parent, &children, &count))
+            return {};
+        XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        frame = parent;
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(d, frame, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(d, frame, &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return QRect(x, y, int(width + 2 * border), int(height + 2 * border));
+}
+
+QStringList atoms(unsigned long window, const char* property)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QStringList names;
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1024, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        format == 32) {
+        const auto* list = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(d, list[i]);
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+    }
+    XFree(data);
+    return names;
+}
+
+SizeHints sizeHints(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeHints sizes;
+    if (!XGetWMNormalHints(display(), window, &hints, &supplied))
+        return sizes;
+    if (hints.flags & PMinSize)
+        sizes.smallest = QSize(hints.min_width, hints.min_height);
+    if (hints.flags & PMaxSize)
+        sizes.largest = QSize(hints.max_width, hints.max_height);
+    return sizes;
 }
 
 void movePointer(QPoint global)
@@ -198,36 +300,6 @@ bool viewable(unsigned long window)
     XWindowAttributes attributes;
     return XGetWindowAttributes(display(), window, &attributes) != 0 &&
            attributes.map_state == IsViewable;
-}
-
-QRect frame(unsigned long window)
-{
-    std::lock_guard lock(mutex);
-    Display* d = display();
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(d, window, &attributes) || attributes.map_state != IsViewable)
-        return {};
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(d, window, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                       XA_CARDINAL, &type, &format, &count, &left, &data);
-    QRect result;
-    if (count == 4) {
-        const auto* extents = reinterpret_cast<const long*>(data); // left, right, top, bottom
-        result =
-            QRect(x, y, attributes.width, attributes.height)
-                .adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
-    }
-    if (data)
-        XFree(data);
-    return result;
 }
 
 QImage pointerImage()

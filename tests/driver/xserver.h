@@ -3,11 +3,12 @@
 // An X server of the test program's own (Xvfb), for what the offscreen
 // screen cannot show: the pointer's shape on the screen, the display's
 // bell, real pointer input that queues up while the program's thread is
-// held, and a window manager's frames.
+// held, and a window manager's frames and states.
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,10 +20,24 @@ namespace driver::x11 {
 // any other thread exists; false, with the reason, when it does not start.
 bool startServer(std::string& error);
 
-// Starts openbox, as it comes, on that server; returns once it manages the
-// screen. Call from main after startServer; false, with the reason, when
-// it does not start.
+// Starts openbox on the server and waits until it manages windows; call
+// after startServer. False, with the reason, when it does not start.
 bool startWindowManager(std::string& error);
+
+// A top-level window's frame as the window manager put it on the screen:
+// the window manager's own window around it, border included, or the
+// window itself where there is none; empty while it is not on the screen.
+QRect frameGeometry(unsigned long window);
+// The names of the atoms that a window's property of type ATOM holds
+// (_NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
+QStringList atoms(unsigned long window, const char* property);
+// The smallest and largest sizes in a window's WM_NORMAL_HINTS; empty
+// sizes where it gives none.
+struct SizeHints {
+    QSize smallest;
+    QSize largest;
+};
+SizeHints sizeHints(unsigned long window);
 
 // Real input through the server, from the test thread: the pointer moved
 // to a point of the screen, and a click there.
@@ -36,11 +51,6 @@ void tapKey(unsigned long keysym);
 // Whether a window is mapped and all its ancestors are, as the server has
 // it now.
 bool viewable(unsigned long window);
-
-// A window's frame on the screen as the window manager has drawn it round
-// the window (its _NET_FRAME_EXTENTS), or an empty rectangle while it has
-// none.
-QRect frame(unsigned long window);
 
 // The pointer's shape as the screen shows it.
 QImage pointerImage();

@@ -2,10 +2,12 @@
 #include "tests/driver/filedialog.h"
 #include "tests/driver/fixtures.h"
 #include "tests/driver/mounts.h"
+#include "tests/driver/nobody.h"
 #include "tests/platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -115,6 +117,135 @@ TEST_F(Files, BytesOpenAsTheBoxsTextAndSaveBackAsDecided)
     type("text");
     saveFile(at("typed.txt"));
     EXPECT_EQ(bytesOf(at("typed.txt")), "typed\r\ntext\r\n");
+}
+
+// Each file in the character set it was written in: shown as its
+// characters, saved back byte for byte, and a character typed at its end
+// saved in that set too.
+TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
+{
+    const QByteArray crLf = "\r\n";
+    struct Case {
+        const char* what;
+        QByteArray file; // each ends with CR LF
+        QString box;
+        QString typed;
+        QByteArray typedBytes;
+    };
+    const Case cases[] = {
+        {"French in Latin-1",
+         "Fran\xE7ois a mang\xE9 des cr\xEApes \xE0 la cr\xE8me br\xFBl\xE9"
+         "e.\r\n",
+         "François a mangé des crêpes à la crème brûlée.", "ç", "\xE7"},
+        {"a Latin-1 name alone", "Fran\xE7ois\r\n", "François", "é", "\xE9"},
+        {"German in Latin-1",
+         "Gr\xFC\xDF"
+         "e aus M\xFCnchen, die Stra\xDF"
+         "e ist sch\xF6n und gr\xF6\xDF"
+         "er.\r\n",
+         "Grüße aus München, die Straße ist schön und größer.", "ß", "\xDF"},
+        {"Windows-1252 quotes and the euro",
+         "\x93Quoted\x94 \x96 caf\xE9 for \x80"
+         "5, na\xEFve\r\n",
+         "“Quoted” – café for €5, naïve", "€", "\x80"},
+        {"Japanese in EUC-JP",
+         QByteArray::fromHex("C6FCCBDCB8ECA4CEA5C6A5ADA5B9A5C80D0AC6F3B9D4CCDC0D0A"),
+         "日本語のテキスト\r\n二行目", "です", QByteArray::fromHex("A4C7A4B9")},
+        {"Japanese in Shift_JIS",
+         QByteArray::fromHex("93FA967B8CEA82CC8365834C835883670D0A93F18D7396DA0D0A"),
+         "日本語のテキスト\r\n二行目", "です", QByteArray::fromHex("82C582B7")},
+        {"code page 932 row 13, duplicates in their NEC codes",
+         QByteArray::fromHex("90948EAE82CD87408754879087918792879A82C582B70D0A"),
+         "数式は①Ⅰ≒≡∫∵です", "≒", QByteArray::fromHex("8790")},
+        {"code page 932 rows 89 to 92, the NEC-selected IBM codes",
+         QByteArray::fromHex("906C96BC82CCED40ED41EEEFEEF98E9A0D0A"), "人名の纊褜ⅰ￢字", "纊",
+         QByteArray::fromHex("ED40")},
+        {"code page 932 IBM extensions", QByteArray::fromHex("906C96BC82CCFA5CFA5DFA400D0A"),
+         "人名の纊褜ⅰ", "纊", QByteArray::fromHex("FA5C")},
+        {"UTF-8", "Grüße, 日本語\r\n", "Grüße, 日本語", "語", "語"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFGrüße\r\n", str(u"\uFEFFGrüße"), "ü", "ü"},
+        {"ASCII", "plain text\r\n", "plain text", "!", "!"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = at(QString("in%1.txt").arg(i));
+        const QString out = at(QString("out%1.txt").arg(i));
+        const QString typed = at(QString("typed%1.txt").arg(i++));
+        put(in, c.file);
+        openFile(in);
+        EXPECT_EQ(text(), c.box);
+        saveFile(out);
+        EXPECT_EQ(bytesOf(out), c.file);
+        click(&n->Text1);
+        key(Qt::Key_End, Qt::ControlModifier);
+        type(c.typed);
+        saveFile(typed);
+        EXPECT_EQ(bytesOf(typed), c.file.chopped(2) + c.typedBytes + crLf);
+    }
+
+    // A new text is UTF-8 again, whatever the last file was.
+    put(at("sjis.txt"), QByteArray::fromHex("93FA967B8CEA0D0A"));
+    openFile(at("sjis.txt"));
+    click(&n->Command1);
+    paste("日本語");
+    saveFile(at("new.txt"));
+    EXPECT_EQ(bytesOf(at("new.txt")), "日本語\r\n");
+}
+
+// Undo takes back what was typed and pasted, and the file saves as it
+// came, each line end as it was; redo brings the edits back.
+TEST_F(Files, UndoAndRedoKeepEachLineEndAsItWas)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"CR LF lines", "one\r\ntwo\r\nthree\r\n"},
+        {"LF lines", "one\ntwo\nthree\n"},
+        {"both kinds", "one\r\ntwo\nthree\r\nfour\n\r\n"},
+    };
+    const QString pasted = "pasted\nLF\nlines\n";
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = at(QString("undo%1.txt").arg(i++));
+        put(in, c.file);
+        openFile(in);
+        const QString opened = text();
+        // Nothing to undo in a text just opened.
+        click(&n->Text1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), opened);
+
+        key(Qt::Key_End, Qt::ControlModifier);
+        type("typed");
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        paste(pasted); // over everything
+        EXPECT_EQ(text(), pasted);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text(), opened);
+        saveFile(in + ".undone");
+        EXPECT_EQ(bytesOf(in + ".undone"), c.file);
+
+        // Redo from the box's context menu, then undo from it.
+        for (const QString item : {"&Redo", "&Redo", "&Redo", "&Undo"}) {
+            click(&n->Text1, Qt::RightButton);
+            ASSERT_TRUE(popupShown());
+            const QStringList items = popupCaptions().filter(QRegularExpression("^" + item + "\t"));
+            ASSERT_EQ(items.size(), 1) << popupCaptions().join(" | ").toStdString();
+            clickPopupItem(items[0]);
+        }
+        EXPECT_EQ(text(), "\r\n" + opened + "typed");
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(text(), pasted);
+        saveFile(in + ".redone");
+        EXPECT_EQ(bytesOf(in + ".redone"), pasted.toUtf8());
+    }
 }
 
 TEST_F(Files, TheJapaneseShowsAsItsCharacters)
@@ -260,7 +391,7 @@ TEST_F(Files, WhatCannotBeOpenedLeavesTheTextAtOnce)
     }
 }
 
-TEST_F(Files, AFailedSaveLeavesTheOldFileByteForByteSilently)
+TEST_F(Files, AFailedSaveSaysWhyAndKeepsTheOldFileByteForByteAndTheText)
 {
     const QByteArray old = "the old file\r\n";
     QString big;
@@ -270,6 +401,7 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileByteForByteSilently)
         const char* what;
         std::function<void(const QString& folder)> prepare;
         QString name;
+        QString description;
         bool mounted = true;
     };
     const Case cases[] = {
@@ -278,15 +410,16 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileByteForByteSilently)
              mountTmpfs(folder, 64);
              put(folder + "/old.txt", old);
          },
-         "old.txt"},
+         "old.txt", "No space left on device"},
         {"a read-only disk",
          [&](const QString& folder) {
              mountTmpfs(folder, 1024);
              put(folder + "/old.txt", old);
              remountReadOnly(folder);
          },
-         "old.txt"},
-        {"a missing folder", [](const QString&) {}, "gone/new.txt", false},
+         "old.txt", "Read-only file system"},
+        {"a missing folder", [](const QString&) {}, "gone/new.txt", "No such file or directory",
+         false},
     };
     paste(big);
     for (const Case& c : cases) {
@@ -295,12 +428,21 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileByteForByteSilently)
         ASSERT_TRUE(QDir().mkdir(folder));
         c.prepare(folder);
         const QStringList before = names(folder);
-        saveFile(folder + "/" + c.name);
+        click(&n->Command3);
+        answerFile(folder + "/" + c.name);
+        if (c.name == "old.txt")
+            answer(QMessageBox::Yes); // replace it
+        EXPECT_FALSE(fileDialogShown());
+        ASSERT_TRUE(boxShown());
+        EXPECT_EQ(boxTitle(), "書込み中のエラー");
+        EXPECT_EQ(boxText(), c.description);
+        EXPECT_TRUE(boxHasWarningIcon());
+        EXPECT_EQ(boxButtons(), QList{QMessageBox::Ok});
+        answer(QMessageBox::Ok);
         EXPECT_FALSE(boxShown());
         EXPECT_TRUE(onScreen(n));
-        if (c.name == "old.txt") {
+        if (c.name == "old.txt")
             EXPECT_EQ(bytesOf(folder + "/old.txt"), old);
-        }
         EXPECT_EQ(names(folder), before);
         if (c.mounted)
             unmount(folder);
@@ -308,21 +450,41 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileByteForByteSilently)
     EXPECT_EQ(text(), big);
 }
 
-TEST_F(Files, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
+// As a plain user, who may write the file but not make one beside it: the
+// save is refused, never written in place.
+TEST_F(Files, AFolderThatRefusesNewFilesRefusesTheSaveWithTheBox)
 {
+    if (runningAsNobody()) {
+        const QString folder = qEnvironmentVariable("CLOSED_FOLDER");
+        paste("the new text");
+        for (const QString& name : {"old.txt", "new.txt"}) {
+            SCOPED_TRACE(name.toStdString());
+            click(&n->Command3);
+            answerFile(folder + "/" + name);
+            if (name == "old.txt")
+                answer(QMessageBox::Yes); // replace it
+            ASSERT_TRUE(boxShown());
+            EXPECT_EQ(boxTitle(), "書込み中のエラー");
+            EXPECT_EQ(boxText(), "Permission denied");
+            EXPECT_TRUE(boxHasWarningIcon());
+            answer(QMessageBox::Ok);
+            EXPECT_FALSE(boxShown());
+            EXPECT_EQ(text(), "the new text");
+        }
+        return;
+    }
+    // Open to everyone: the folder's own place, the file's mode.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString folder = at("closed");
     ASSERT_TRUE(QDir().mkdir(folder));
-    put(folder + "/old.txt", "old\r\n");
+    const QByteArray old = "the old file\r\nof two lines\r\n";
+    put(folder + "/old.txt", old);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/old.txt").constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    paste("new");
-    {
-        ModesBind modes;
-        saveFile(folder + "/old.txt");
-        saveFile(folder + "/new.txt");
-    }
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
-    EXPECT_EQ(bytesOf(folder + "/old.txt"), "new\r\n");
+    rerunAsNobody({"CLOSED_FOLDER=" + folder});
+    EXPECT_EQ(bytesOf(folder + "/old.txt"), old);
     EXPECT_EQ(names(folder), QStringList{"old.txt"});
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 TEST_F(Files, AnyPastedTextSavesAndReopensAsItself)

@@ -2,6 +2,7 @@
 #include "tests/driver/fontdialog.h"
 #include "tests/driver/mounts.h"
 #include "tests/driver/printdialog.h"
+#include "tests/platform/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,7 @@ TEST_F(Print, RedTextPrintsBlack)
     EXPECT_EQ(coloured, 0);
 }
 
-TEST_F(Print, AFailingPrinterEndsSilently)
+TEST_F(Print, APrintThatFailsSaysWhyAndLeavesNoPartOfAFile)
 {
     QString text;
     for (int i = 0; i < 3000; ++i)
@@ -165,11 +166,34 @@ TEST_F(Print, AFailingPrinterEndsSilently)
     const QString small = folder.filePath("small");
     ASSERT_TRUE(QDir().mkdir(small));
     mountTmpfs(small, 64);
-    pdf = small + "/out.pdf";
-    printToFile();
-    EXPECT_FALSE(boxShown());
-    EXPECT_TRUE(onScreen(n));
-    EXPECT_EQ(EditorTest::text(), text);
+    struct Case {
+        const char* what;
+        QByteArray old; // empty: no file there before
+    };
+    for (const Case& c : {Case{"a new file", {}}, Case{"over an old file", "an old file"}}) {
+        SCOPED_TRACE(c.what);
+        pdf = small + "/out.pdf";
+        if (!c.old.isEmpty())
+            put(pdf, c.old);
+        click(&n->Command6);
+        printToPdf(pdf);
+        if (!c.old.isEmpty()) {
+            ASSERT_TRUE(boxShown());
+            answer(QMessageBox::Yes); // replace it
+        }
+        ASSERT_TRUE(boxShown());
+        EXPECT_EQ(boxTitle(), "書込み中のエラー");
+        EXPECT_EQ(boxText(), "No space left on device");
+        EXPECT_TRUE(boxHasWarningIcon());
+        answer(QMessageBox::Ok);
+        EXPECT_FALSE(boxShown());
+        EXPECT_TRUE(onScreen(n));
+        EXPECT_EQ(EditorTest::text(), text);
+        if (c.old.isEmpty())
+            EXPECT_TRUE(QDir(small).isEmpty());
+        else
+            EXPECT_EQ(bytesOf(pdf), c.old);
+    }
     unmount(small);
     // And the printer works again after it.
     pdf = folder.filePath("again.pdf");

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
+#include <tuple>
 
 using namespace driver;
 using namespace paint;
@@ -82,6 +83,18 @@ public:
     void openFile(const QString& path)
     {
         menu(openItem);
+        ASSERT_TRUE(fileDialogShown());
+        answerFile(path);
+    }
+    // Opens as a user who keeps no unsaved changes: No to Open's question,
+    // when it comes.
+    void openDropping(const QString& path)
+    {
+        menu(openItem);
+        if (boxShown()) {
+            EXPECT_EQ(boxTitle(), "開く");
+            answer(QMessageBox::No);
+        }
         ASSERT_TRUE(fileDialogShown());
         answerFile(path);
     }
@@ -263,7 +276,7 @@ TEST_F(Files, OpenReadsEachKindOfPictureByItsContent)
         SCOPED_TRACE(c.what.toStdString());
         act([w = f] { w->mblnModified = true; });
         const QString path = c.make(*this);
-        openFile(path);
+        openDropping(path);
         EXPECT_FALSE(boxShown()) << boxText().toStdString();
         const Shown s = shown();
         c.check(s.image);
@@ -317,23 +330,55 @@ TEST_F(Files, ACancelledOpenChangesNothingAndNeverReloadsTheLastFile)
     scribble();
     const Shown before = shown();
     menu(openItem);
+    answer(QMessageBox::No);
     cancelFile();
     EXPECT_EQ(shown(), before);
     // Nor the next time, whose dialog starts empty.
     menu(openItem);
+    answer(QMessageBox::No);
     EXPECT_EQ(fileDialogName(), "");
     cancelFile();
     EXPECT_EQ(shown(), before);
 }
 
-TEST_F(Files, OpenReplacesUnsavedChangesWithoutAQuestion)
+// Open asks New's question before its dialog, with the same answers.
+TEST_F(Files, OpenAsksAboutChangesAsNewDoes)
 {
-    const QString picture = at("a.bmp");
-    ASSERT_TRUE(pattern().save(picture, "BMP"));
-    scribble();
-    openFile(picture);
-    EXPECT_FALSE(boxShown());
-    EXPECT_EQ(shown().image, pattern());
+    const QString other = at("other.bmp");
+    const QImage otherPicture = coded(QSize(30, 20));
+    ASSERT_TRUE(otherPicture.save(other, "BMP"));
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool saved;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"Cancel: nothing happens", QMessageBox::Cancel, false, false},
+        {"No: the other picture opens, the changes are lost", QMessageBox::No, false, true},
+        {"Yes: saved, then the other picture opens", QMessageBox::Yes, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = at(QString::number(++n) + ".bmp");
+        ASSERT_TRUE(pattern().save(path, "BMP"));
+        openDropping(path);
+        scribble();
+        const Shown before = shown();
+        menu(openItem);
+        expectQuestion(newQuestion, "開く", yesNoCancel);
+        answer(c.answer);
+        EXPECT_EQ(fileDialogShown(), c.opened);
+        if (c.opened)
+            answerFile(other);
+        EXPECT_EQ(QImage(path, "BMP").convertToFormat(QImage::Format_RGB32),
+                  c.saved ? before.image : pattern());
+        if (c.opened)
+            EXPECT_EQ(shown(), (Shown{"paint tool [" + other + "]", other, false, otherPicture}));
+        else
+            EXPECT_EQ(shown(), before);
+    }
 }
 
 TEST_F(Files, AJpegSavedWithSaveIsABitmapUnderItsName)
@@ -424,7 +469,7 @@ TEST_F(Files, NewAsksAboutChangesAndMakesABlankCanvasOfTheDialogsSize)
         SCOPED_TRACE(c.what);
         const QString path = at(QString::number(++n) + ".bmp");
         ASSERT_TRUE(pattern().save(path, "BMP"));
-        openFile(path);
+        openDropping(path);
         scribble();
         const Shown before = shown();
         menu(newItem);
@@ -467,8 +512,9 @@ TEST_F(Files, NewWithNoChangesAsksNothingAndNewAfterOpenIsBlank)
               QPointF(0, 0));
 }
 
-// A Yes whose save does not happen stops New and Exit: nothing is lost.
-TEST_F(Files, NewOrExitAnsweredYesStopsWhenTheSaveDoesNotHappen)
+// A Yes whose save does not happen stops New, Open and Exit: nothing is
+// lost.
+TEST_F(Files, NewOpenOrExitAnsweredYesStopsWhenTheSaveDoesNotHappen)
 {
     struct Way {
         const char* what;
@@ -489,14 +535,18 @@ TEST_F(Files, NewOrExitAnsweredYesStopsWhenTheSaveDoesNotHappen)
              t.expectError("書込み中のエラー", "No such file or directory");
          }},
     };
-    for (const QString& item : {newItem, exitItem}) {
+    const std::tuple<QString, QString, QString> items[] = {
+        {newItem, newQuestion, "新規作成"},
+        {openItem, newQuestion, "開く"},
+        {exitItem, exitQuestion, "終了"},
+    };
+    for (const auto& [item, question, title] : items) {
         for (const Way& way : ways) {
             SCOPED_TRACE(item.toStdString() + ", " + way.what);
             scribble();
             const Shown before = shown();
             menu(item);
-            expectQuestion(item == newItem ? newQuestion : exitQuestion,
-                           item == newItem ? "新規作成" : "終了", yesNoCancel);
+            expectQuestion(question, title, yesNoCancel);
             answer(QMessageBox::Yes);
             ASSERT_TRUE(fileDialogShown());
             way.fail(*this);
@@ -563,6 +613,17 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
         w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 20, 20)));
         metafile = w.finish();
     }
+    // 1000 rectangles over the largest picture the paint tool opens.
+    QByteArray tooMuch;
+    {
+        wmf::Writer w(at("heavy.wmf"), 8192, 8192, 96);
+        w.pixels(8192, 8192);
+        w.select(w.pen(U_PS_NULL, 0, wmf::rgb(0, 0, 0)));
+        w.select(w.brush(U_BS_SOLID, wmf::rgb(255, 0, 0)));
+        for (int i = 0; i < 1000; ++i)
+            w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 8192, 8192)));
+        tooMuch = w.finish();
+    }
     struct Case {
         const char* what;
         QByteArray bytes; // none: the file is not made
@@ -577,6 +638,9 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
         {"a metafile cut short", metafile.left(metafile.size() - 12),
          "The metafile has a damaged record"},
         {"a metafile without the placeable header", metafile.mid(22), "Unsupported image format"},
+        {"a metafile that would paint too much", tooMuch,
+         "The metafile would paint more than the 4294967296 pixels allowed: 4362076160 by the "
+         "record that passes them"},
     };
     scribble();
     const Shown before = shown();
@@ -586,7 +650,7 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
         const QString path = at("bad" + QString::number(++n) + ".bmp");
         if (!c.bytes.isNull())
             put(path, c.bytes);
-        openFile(path);
+        openDropping(path);
         expectError("読込み中のエラー", c.error);
         EXPECT_EQ(shown(), before);
     }
@@ -630,7 +694,7 @@ TEST_F(Files, ASaveThatFailsShowsTheWriteErrorAndKeepsTheOldFile)
         c.prepare(folder);
         for (const QString& item : {saveItem, saveAsItem}) {
             SCOPED_TRACE(item.toStdString());
-            openFile(old);
+            openDropping(old);
             scribble();
             const Shown before = shown();
             menu(item);
@@ -657,7 +721,7 @@ TEST_F(Files, NewAndOpenLeaveTheFloatingSelectionAsItIs)
     ASSERT_TRUE(read(&FrmImgEdit::mblnClipShown));
     const QImage lifted = coded(QSize(640, 480)).copy(300, 200, 20, 10);
 
-    openFile(picture);
+    openDropping(picture);
     EXPECT_TRUE(read(&FrmImgEdit::mblnClipShown));
     EXPECT_TRUE(seen(&f->picClip));
     menu(newItem);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace driver;
@@ -230,6 +231,30 @@ TEST_F(Metafile, EachKindOfRecordDrawsWhereItSays)
              EXPECT_GT(count(image, red, line), 20);
              EXPECT_GT(count(image, white, line), 10);
              EXPECT_EQ(count(image, red), count(image, red, line));
+         }},
+        {"a dashed or dotted pen wider than one unit draws solid, one of one unit dotted",
+         [](wmf::Writer& w) {
+             w.add(U_WMRSETBKMODE_set(U_TRANSPARENT));
+             const std::pair<uint16_t, uint16_t> pens[] = {
+                 {U_PS_DASH, 2}, {U_PS_DOT, 5}, {U_PS_DOT, 1}};
+             int y = 20;
+             for (const auto& [style, width] : pens) {
+                 w.select(w.pen(style, width, redRef));
+                 w.add(U_WMRMOVETO_set(wmf::pt(0, y)));
+                 w.add(U_WMRLINETO_set(wmf::pt(100, y)));
+                 y += 30;
+             }
+         },
+         {},
+         [](const QImage& image) {
+             // No column without the line: no gaps.
+             for (const int y : {20, 50}) {
+                 int gaps = 0;
+                 for (int x = 0; x < 100; ++x)
+                     gaps += count(image, red, QRect(x, y - 3, 1, 7)) == 0;
+                 EXPECT_EQ(gaps, 0) << "along " << y;
+             }
+             EXPECT_GT(count(image, white, QRect(0, 80, 100, 1)), 10);
          }},
         {"a hatched brush: red lines on the background colour",
          [](wmf::Writer& w) {
@@ -511,6 +536,21 @@ TEST_F(Metafile, EachKindOfRecordDrawsWhereItSays)
              fillAll(w, redRef);
          },
          {{{10, 10}, red}, {{40, 40}, white}, {{70, 70}, red}}},
+        {"a hatched brush on its background around an excluded rectangle",
+         [](wmf::Writer& w) {
+             w.add(U_WMREXCLUDECLIPRECT_set(wmf::box(20, 20, 60, 60)));
+             w.add(U_WMRSETBKCOLOR_set(greenRef));
+             nullPen(w);
+             w.select(w.brush(U_BS_HATCHED, redRef, U_HS_HORIZONTAL));
+             w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 100, 100)));
+         },
+         {},
+         [](const QImage& image) {
+             EXPECT_EQ(count(image, white), 40 * 40);
+             EXPECT_EQ(count(image, white, QRect(20, 20, 40, 40)), 40 * 40);
+             EXPECT_GT(count(image, green), 5000);
+             EXPECT_GT(count(image, red), 500);
+         }},
         {"the empty clip region ends clipping",
          [](wmf::Writer& w) {
              w.add(U_WMRINTERSECTCLIPRECT_set(wmf::box(20, 20, 60, 60)));
@@ -574,6 +614,22 @@ TEST_F(Metafile, EachKindOfRecordDrawsWhereItSays)
              w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 100, 100)));
          },
          {{{50, 50}, blue}}},
+        {"the places deleted objects left are taken again lowest first",
+         [](wmf::Writer& w) {
+             nullPen(w);                                          // 0
+             const uint32_t first = w.brush(U_BS_SOLID, redRef);  // 1
+             w.brush(U_BS_SOLID, greenRef);                       // 2
+             const uint32_t third = w.brush(U_BS_SOLID, redRef);  // 3
+             w.remove(third);
+             w.remove(first);
+             const uint32_t left = w.brush(U_BS_SOLID, blueRef);   // 1
+             const uint32_t right = w.brush(U_BS_SOLID, blackRef); // 3
+             const uint32_t next = w.brush(U_BS_SOLID, greenRef);  // 4
+             w.select(left).add(U_WMRRECTANGLE_set(wmf::box(0, 0, 50, 50)));
+             w.select(right).add(U_WMRRECTANGLE_set(wmf::box(50, 0, 100, 50)));
+             w.select(next).add(U_WMRRECTANGLE_set(wmf::box(0, 50, 100, 100)));
+         },
+         {{{25, 25}, blue}, {{75, 25}, black}, {{50, 75}, green}}},
         {"records it does not draw are skipped",
          [](wmf::Writer& w) {
              const char data[4] = {1, 2, 3, 4};
@@ -734,6 +790,208 @@ TEST_F(Metafile, BitmapsLargerTogetherThanTheLimitsAreRefused)
     const tk::LoadedPicture four = read(withBitmaps(4), 96, limits);
     EXPECT_TRUE(four.image.isNull());
     EXPECT_TRUE(four.error.contains(QLatin1String("too large"))) << four.error.toStdString();
+}
+
+// What drawing costs is what the records paint together, whatever their
+// number: a file that would paint more than 64 times its picture (of a
+// megapixel at least) is refused before anything is drawn, with the count
+// up to the record that passed the budget.
+TEST_F(Metafile, WhatTheRecordsPaintTogetherIsBoundedNotTheirNumber)
+{
+    auto rectangles = [](int count, int side) {
+        return [=](wmf::Writer& w) {
+            nullPen(w);
+            solidBrush(w, redRef);
+            for (int i = 0; i < count; ++i)
+                w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, side, side / 2 + side % 2)));
+        };
+    };
+    // A polygon of 1000 points from the top edge to the bottom and back.
+    auto zigzag = [](wmf::Writer& w) {
+        std::vector<U_POINT16> points;
+        for (int i = 0; i < 1000; ++i)
+            points.push_back(wmf::pt(i * 2, i % 2 ? 1023 : 0));
+        w.add(U_WMRPOLYGON_set(static_cast<uint16_t>(points.size()), points.data()));
+        w.add(U_WMRPOLYLINE_set(static_cast<uint16_t>(points.size()), points.data()));
+    };
+    struct Case {
+        const char* what;
+        QSize picture;
+        std::function<void(wmf::Writer&)> records;
+        QString refusal; // empty: drawn
+    };
+    const Case cases[] = {
+        {"64 rectangles over a picture of two megapixels", {2048, 1024}, rectangles(64, 2048)},
+        {"a 65th",
+         {2048, 1024},
+         rectangles(65, 2048),
+         "The metafile would paint more than the 134217728 pixels allowed: 136314880 by the "
+         "record that passes them"},
+        {"1000 rectangles over the paint tool's largest picture",
+         {8192, 8192},
+         [&](wmf::Writer& w) {
+             nullPen(w);
+             solidBrush(w, redRef);
+             for (int i = 0; i < 1000; ++i)
+                 w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 8192, 8192)));
+         },
+         // Refused at the 65th, before any is drawn.
+         "The metafile would paint more than the 4294967296 pixels allowed: 4362076160 by the "
+         "record that passes them"},
+        {"1000 rectangles over a small picture, which may paint a megapixel 64 times",
+         {100, 100},
+         rectangles(1000, 100)},
+        {"8192 squares tiling a picture of two megapixels",
+         {2048, 1024},
+         [](wmf::Writer& w) {
+             nullPen(w);
+             solidBrush(w, redRef);
+             for (int y = 0; y < 1024; y += 16) {
+                 for (int x = 0; x < 2048; x += 16)
+                     w.add(U_WMRRECTANGLE_set(wmf::box(x, y, x + 16, y + 16)));
+             }
+         }},
+        {"a zigzag polyline in a one-pixel pen",
+         {2048, 1024},
+         [&](wmf::Writer& w) {
+             w.select(w.pen(U_PS_SOLID, 1, redRef));
+             w.select(w.brush(U_BS_NULL, redRef));
+             zigzag(w);
+         }},
+        // Filled, or drawn in a wider pen, it crosses each row 1000 times,
+        // and the scan conversion goes past them all for each crossing.
+        {"a zigzag polygon filled",
+         {2048, 1024},
+         [&](wmf::Writer& w) {
+             nullPen(w);
+             solidBrush(w, redRef);
+             zigzag(w);
+         },
+         "The metafile would paint more than"},
+        {"a zigzag polyline in a pen of two pixels",
+         {2048, 1024},
+         [&](wmf::Writer& w) {
+             w.select(w.pen(U_PS_SOLID, 2, redRef));
+             w.select(w.brush(U_BS_NULL, redRef));
+             zigzag(w);
+         },
+         "The metafile would paint more than"},
+        {"2000 large characters drawn over each other",
+         {2048, 1024},
+         [](wmf::Writer& w) {
+             w.select(w.font(-400, "DejaVu Sans"));
+             std::string text(2000, 'W');
+             std::vector<int16_t> advances(text.size(), 0);
+             w.add(U_WMREXTTEXTOUT_set(wmf::pt(100, 100), static_cast<int16_t>(text.size()), 0,
+                                       text.c_str(), advances.data(), wmf::box(0, 0, 0, 0)));
+         },
+         "The metafile would paint more than"},
+        // Each rectangle taken out makes a clip of more rectangles, and
+        // each clip is made anew.
+        {"a clip of 20000 small holes",
+         {2048, 1024},
+         [](wmf::Writer& w) {
+             for (int i = 0; i < 20000; ++i) {
+                 const int x = i * 7919 % 2040;
+                 const int y = i * 104729 % 1020;
+                 w.add(U_WMREXCLUDECLIPRECT_set(wmf::box(x, y, x + 3, y + 3)));
+             }
+             fillAll(w, redRef);
+         },
+         "The metafile would paint more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QSize size = c.picture;
+        // One logical unit a pixel, at 96 units an inch.
+        wmf::Writer w(dir.filePath(QString::number(++files) + ".wmf"), size.width(), size.height(),
+                      96);
+        w.pixels(size.width(), size.height());
+        c.records(w);
+        const tk::LoadedPicture picture = read(w.finish());
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(picture.image.isNull());
+            EXPECT_TRUE(picture.error.startsWith(c.refusal)) << picture.error.toStdString();
+            continue;
+        }
+        ASSERT_EQ(picture.error, QString());
+        ASSERT_EQ(picture.image.size(), size);
+        EXPECT_EQ(picture.image.pixel(size.width() / 2, size.height() / 4), red);
+    }
+}
+
+// A page as a vector editor exports it: in twips, every shape with a pen
+// and brush of its own made, selected and deleted again, paths as
+// poly-polygons, text runs with their advances, photos as bitmaps.
+TEST_F(Metafile, AVectorEditorsPageIsDrawnWhole)
+{
+    // A4 at 96 dots per inch.
+    wmf::Writer w(dir.filePath("page.wmf"), 11906, 16838);
+    w.add(U_WMRSETMAPMODE_set(U_MM_ANISOTROPIC));
+    w.add(U_WMRSETWINDOWORG_set(wmf::pt(0, 0)));
+    w.add(U_WMRSETWINDOWEXT_set(wmf::pt(11906, 16838)));
+    w.add(U_WMRSETBKMODE_set(U_TRANSPARENT));
+    w.add(U_WMRSETPOLYFILLMODE_set(U_WINDING));
+    auto styled = [&](U_COLORREF fill, const std::function<void()>& draw) {
+        const uint32_t pen = w.pen(U_PS_SOLID, 15, blackRef);
+        const uint32_t brush = w.brush(U_BS_SOLID, fill);
+        w.select(pen).select(brush);
+        draw();
+        w.select(w.pen(U_PS_NULL, 0, blackRef));
+        w.remove(pen).remove(brush);
+    };
+    // A pale page, then 2000 shapes of a ring and its hole each, in the top
+    // half; the last, at a known place, green.
+    styled(wmf::rgb(240, 240, 220),
+           [&] { w.add(U_WMRRECTANGLE_set(wmf::box(0, 0, 11906, 16838))); });
+    for (int i = 0; i < 2000; ++i) {
+        const bool last = i == 1999;
+        const int x = last ? 1500 : (i * 577) % 10500;
+        const int y = last ? 1500 : (i * 331) % 7000;
+        const int size = last ? 1500 : 300 + (i * 97) % 1200;
+        const U_POINT16 points[] = {wmf::pt(x, y),
+                                    wmf::pt(x + size, y),
+                                    wmf::pt(x + size, y + size),
+                                    wmf::pt(x, y + size),
+                                    wmf::pt(x + size / 4, y + size / 4),
+                                    wmf::pt(x + size / 4, y + size / 2),
+                                    wmf::pt(x + size / 2, y + size / 2),
+                                    wmf::pt(x + size / 2, y + size / 4)};
+        const uint16_t counts[] = {4, 4};
+        styled(last ? greenRef : wmf::rgb(i % 200, (i * 7) % 200, 100),
+               [&] { w.add(U_WMRPOLYPOLYGON_set(2, counts, points)); });
+    }
+    // Lines of text in the lower half, every advance given.
+    const uint32_t font = w.font(-300, "DejaVu Sans");
+    w.select(font);
+    w.add(U_WMRSETTEXTCOLOR_set(redRef));
+    w.add(U_WMRSETTEXTALIGN_set(U_TA_BASELINE));
+    for (int line = 0; line < 100; ++line) {
+        char text[] = "The quick brown fox";
+        std::vector<int16_t> advances(sizeof text - 1, 170);
+        w.add(U_WMREXTTEXTOUT_set(wmf::pt(600, 9000 + 60 * line), sizeof text - 1, 0, text,
+                                  advances.data(), wmf::box(0, 0, 0, 0)));
+    }
+    w.remove(font);
+    // Ten photos of four colours along the bottom.
+    const wmf::Dib photo(bitmapOf({red, green, blue, yellow}, 2));
+    for (int i = 0; i < 10; ++i)
+        w.add(U_WMRSTRETCHDIB_set(wmf::pt(600 + 1000 * i, 15000), wmf::pt(900, 900), wmf::pt(0, 0),
+                                  wmf::pt(2, 2), U_DIB_RGB_COLORS, U_SRCCOPY, photo.info,
+                                  photo.bytes, photo.pixels));
+    const tk::LoadedPicture picture = read(w.finish());
+    ASSERT_EQ(picture.error, QString());
+    const QImage& page = picture.image;
+    ASSERT_EQ(page.size(), QSize(794, 1123));
+    EXPECT_EQ(page.pixel(790, 1119), qRgb(240, 240, 220));
+    // The last shape over the others, its hole showing what is below.
+    EXPECT_EQ(page.pixel(180, 180), green);
+    EXPECT_NE(page.pixel(130, 130), green);
+    EXPECT_GT(count(page, red, QRect(30, 580, 300, 400)), 2000);
+    // The first photo, 60 pixels a side.
+    EXPECT_EQ(page.pixel(45, 1005), red);
+    EXPECT_EQ(page.pixel(95, 1055), yellow);
+    EXPECT_EQ(page.pixel(101, 1055), qRgb(240, 240, 220));
 }
 
 TEST_F(Metafile, AnObjectSelectedAfterItsDeletionIsRefused)

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 using namespace driver;
-using tk::SaveFallback;
 using tk::SaveFile;
 
 namespace {
@@ -195,7 +194,7 @@ TEST_F(Saving, AFifoOrALinkToOneIsRefusedAndStaysWhatItWas)
     }
 }
 
-TEST_F(Saving, AFolderThatRefusesNewFilesIsWrittenInPlaceOnlyWhenAsked)
+TEST_F(Saving, AFolderThatRefusesNewFilesRefusesTheSaveAndKeepsTheOldFile)
 {
     const QString folder = at("closed");
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -207,12 +206,8 @@ TEST_F(Saving, AFolderThatRefusesNewFilesIsWrittenInPlaceOnlyWhenAsked)
         ModesBind modes;
         EXPECT_EQ(SaveFile(folder + "/old.bin", writing(saved)), "Permission denied");
         EXPECT_EQ(bytesOf(folder + "/old.bin"), old);
-        EXPECT_EQ(SaveFile(folder + "/new.bin", writing(saved), SaveFallback::WriteInPlace),
-                  "Permission denied");
-
-        EXPECT_EQ(SaveFile(folder + "/old.bin", writing(saved), SaveFallback::WriteInPlace), "");
-        EXPECT_EQ(bytesOf(folder + "/old.bin"), saved);
         EXPECT_EQ(inodeOf(folder + "/old.bin"), inode);
+        EXPECT_EQ(SaveFile(folder + "/new.bin", writing(saved)), "Permission denied");
         EXPECT_EQ(names(folder), QStringList{"old.bin"});
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);

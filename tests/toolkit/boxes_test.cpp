@@ -49,8 +49,10 @@ QRect settledFrame(QWidget* window)
     QRect frame;
     int still = 0;
     const bool settled = x11::waitUntil([&] {
-        const QRect now = x11::frame(id);
-        still = !now.isEmpty() && now == frame ? still + 1 : 0;
+        const QRect now = x11::frameGeometry(id);
+        const bool framed =
+            now != gui([window] { return QRect(window->mapToGlobal(QPoint()), window->size()); });
+        still = framed && !now.isEmpty() && now == frame ? still + 1 : 0;
         frame = now;
         return still >= 5;
     });

@@ -4,7 +4,9 @@
 #include "tests/platform/files.h"
 #include "viewer.h"
 
+#include <QColorSpace>
 #include <QFileInfo>
+#include <QImageReader>
 
 using namespace driver;
 using namespace viewer;
@@ -52,11 +54,16 @@ public:
     }
 };
 
-// The same pixels, whatever the formats.
+// The same pixels, whatever the formats and the colour spaces that the
+// files name.
 bool samePixels(const QImage& a, const QImage& b)
 {
-    return a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    auto plain = [](const QImage& image) {
+        QImage copy = image.convertToFormat(QImage::Format_RGB32);
+        copy.setColorSpace(QColorSpace());
+        return copy;
+    };
+    return a.size() == b.size() && plain(a) == plain(b);
 }
 
 TEST_F(Files, CancellingTheOpenDialogChangesNothing)
@@ -226,6 +233,55 @@ TEST_F(Files, SaveStartsBesideTheShownFileAndWritesABitmapUnderTheTypedName)
     EXPECT_EQ(title(), "zivevidav - a");
     EXPECT_EQ(read(&View::mstrFile), "a.bmp");
     EXPECT_EQ(read(&View::mstrPath), files.path());
+}
+
+TEST_F(Files, SaveWritesWhatTheNameSaysUnlessThePictureCameFromABitmap)
+{
+    const QString jpeg = convertPicture(quarters(), files.filePath("photo.jpg"),
+                                        {"-quality", "95", "JPG:" + files.filePath("photo.jpg")});
+    const QString png =
+        convertPicture(quarters(), files.filePath("drawing.png"), {files.filePath("drawing.png")});
+    const QString bmp = picture("scan.bmp", QSize(40, 30));
+    struct Case {
+        QString shown;
+        const char* name;
+        const char* format; // as ImageMagick's identify reads it
+    };
+    const Case cases[] = {
+        {jpeg, "x.jpg", "JPEG"},  {jpeg, "x.png", "PNG"},  {jpeg, "x", "BMP3"},
+        {jpeg, "X.JPEG", "JPEG"}, {jpeg, "y.Png", "PNG"},  {jpeg, "x.gif", "BMP3"},
+        {jpeg, "x.bmp", "BMP3"},  {png, "z.jpeg", "JPEG"}, {png, "z.tif", "BMP3"},
+        {bmp, "b.png", "BMP3"},   {bmp, "b.jpg", "BMP3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openShowing(c.shown);
+        saveDialog();
+        answerFile(c.name);
+        EXPECT_FALSE(boxShown());
+        const QString saved = files.filePath(c.name);
+        EXPECT_EQ(run("identify", {"-format", "%m %w %h", saved}), QByteArray(c.format) + " 40 30");
+        // Read by its content: a bitmap may have any name.
+        QImageReader reader(saved);
+        reader.setDecideFormatFromContent(true);
+        const QImage written = reader.read();
+        const QImage shown = shownPicture();
+        if (QByteArray(c.format) != "JPEG") {
+            EXPECT_TRUE(samePixels(written, shown));
+        } else {
+            // JPEG loses a little; the middle of each quarter keeps its colour.
+            for (const QPoint middle :
+                 {QPoint(10, 7), QPoint(30, 7), QPoint(10, 22), QPoint(30, 22)}) {
+                const QColor a = written.pixelColor(middle);
+                const QColor b = shown.pixelColor(middle);
+                EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                              std::abs(a.blue() - b.blue()),
+                          24)
+                    << middle.x() << "," << middle.y();
+            }
+        }
+        act([] { tk::Form::End(); });
+    }
 }
 
 TEST_F(Files, SaveAsksBeforeOverwritingAndRefusesAMissingFolder)

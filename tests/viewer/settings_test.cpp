@@ -1,3 +1,4 @@
+#include "tests/driver/mounts.h"
 #include "viewer.h"
 
 #include <QGuiApplication>
@@ -194,6 +195,31 @@ TEST_F(Settings, ADamagedFileKeepsWhatCanBeReadOfIt)
     EXPECT_EQ(file.value("Pos/Left").toString(), "70");
     EXPECT_EQ(file.value("Pos/Top").toString(), "80");
     EXPECT_EQ(file.value("Other/kept").toString(), "yes");
+}
+
+TEST_F(Settings, AWriteThatFailedLeavesNothingBehind)
+{
+    const QString kantel = config.filePath("Kantel");
+    const QByteArray stored = "[Pos]\nLeft=30\nTop=40\nWindow=0\n\n[Pro]\nCheck1=1\n";
+    writeSettings(stored);
+    remountReadOnly(kantel);
+    open();
+    moveWindow(QPoint(200, 150));
+    quit();
+    EXPECT_EQ(settingsText(), stored);
+    // Opened again in the same run, it reads what is on the disk.
+    gui([] { gblnFollow = false; });
+    open();
+    EXPECT_EQ(outerPlace(), QPoint(30, 40));
+    EXPECT_EQ(state(), tk::WindowState::Normal);
+    EXPECT_TRUE(gui([] { return gblnFollow; }));
+    quit();
+    // Writable again: the last opening's place, and nothing of the first.
+    unmount(kantel);
+    open();
+    moveWindow(QPoint(300, 250));
+    quit();
+    EXPECT_EQ(settingsText(), "[Pos]\nLeft=300\nTop=250\nWindow=0\n\n[Pro]\nCheck1=1\n");
 }
 
 TEST_F(Settings, AFolderInThePlaceOfTheFileStopsNothing)

@@ -8,8 +8,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
+#include <queue>
 #include <vector>
 
 namespace tk {
@@ -362,12 +364,20 @@ std::optional<QPainter::CompositionMode> modeOfRop3(quint32 rop)
     }
 }
 
+// Plays the records onto a picture of a size. Without the picture it only
+// counts the pixels that they would paint, keeping its state on a scratch
+// device of one pixel, and refuses the file once they pass the budget:
+// so a file that draws too much is refused before its picture is made.
 class Player {
 public:
-    Player(QImage& image, QPoint windowOrg, QPoint windowExt, const PictureLimits& limits)
-        : image_(image)
+    Player(QImage* picture, QSize size, QPoint windowOrg, QPoint windowExt,
+           const PictureLimits& limits, qint64 budget)
+        : picture_(picture)
+        , size_(size)
         , limits_(limits)
-        , painter_(&image)
+        , budget_(budget)
+        , scratch_(picture ? QImage() : QImage(1, 1, QImage::Format_RGB32))
+        , painter_(picture ? picture : &scratch_)
     {
         state_.windowOrg = windowOrg;
         state_.windowExt = windowExt;
@@ -378,7 +388,6 @@ public:
         applyAll();
     }
 
-    void setObjectCount(int count) { objects_.resize(static_cast<size_t>(count)); }
     void play(quint16 function, const Params& p);
 
 private:
@@ -418,6 +427,20 @@ private:
                       std::max(0, box.height() - 1));
     }
 
+    void count(qint64 pixels);
+    // Whether a drawing call draws; when counting, it only counts what it
+    // would paint.
+    bool paints(qint64 pixels)
+    {
+        count(pixels);
+        return picture_ != nullptr;
+    }
+    QRectF reach() const;
+    qint64 area(const QRectF& box) const;
+    qint64 stroke(QPointF from, QPointF to) const;
+    qint64 shape(const QList<QPolygonF>& outlines, bool closed) const;
+    qint64 crossings(const QList<QPolygonF>& outlines, bool closed) const;
+
     void remap();
     void applyAll();
     void applyPen();
@@ -436,13 +459,19 @@ private:
     void fillWithRop3(const QRect& target, quint32 rop);
     void clipRect(const Params& p, bool exclude);
 
-    QImage& image_;
+    QImage* picture_; // null when counting
+    QSize size_;
     PictureLimits limits_;
     qint64 bitmapBytes_ = 0; // what the bitmaps so far decoded to
+    qint64 budget_;
+    qint64 painted_ = 0;
+    QImage scratch_;
     QPainter painter_;
     State state_;
     std::vector<State> saved_;
     std::vector<std::optional<Object>> objects_;
+    // The places deleted objects left, lowest first.
+    std::priority_queue<quint16, std::vector<quint16>, std::greater<>> freed_;
     double scaleX_ = 1;
     double scaleY_ = 1;
 };
@@ -450,8 +479,8 @@ private:
 void Player::remap()
 {
     const QPointF ext = state_.windowExt;
-    scaleX_ = image_.width() / ext.x();
-    scaleY_ = image_.height() / ext.y();
+    scaleX_ = size_.width() / ext.x();
+    scaleY_ = size_.height() / ext.y();
     if (state_.mapMode == isotropic) {
         const double s = std::min(std::abs(scaleX_), std::abs(scaleY_));
         scaleX_ = std::copysign(s, scaleX_);
@@ -478,11 +507,14 @@ void Player::applyPen()
     }
     // A width of 0 is one pixel whatever the mapping; a wider one follows
     // the horizontal scale, within what any picture can show.
-    const double limit = 2.0 * (image_.width() + image_.height());
+    const double limit = 2.0 * (size_.width() + size_.height());
     const double width =
         pen.width <= 0 ? 1 : std::clamp(std::abs(pen.width * scaleX_), 1.0, std::max(1.0, limit));
     QPen qpen(pen.color, std::round(width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    switch (pen.style & 0xF) {
+    // The classic device dashes only a pen of one unit or less; a wider
+    // dashed or dotted one draws solid.
+    const int style = std::abs(pen.width) <= 1 ? pen.style & 0xF : 0;
+    switch (style) {
     case 1:
         qpen.setStyle(Qt::DashLine);
         break;
@@ -525,12 +557,21 @@ void Player::applyBrush()
     }
 }
 
+// A clip of many rectangles is made and set anew at each change, which
+// costs about what painting 64 pixels does for each of its rectangles, and
+// a pixel for each row; a file may make one of thousands. Qt makes it as a
+// path, far more slowly, while the background is opaque.
 void Player::applyClip()
 {
-    if (state_.clip)
+    if (state_.clip) {
+        if (state_.clip->rectCount() > 1)
+            count(64 * qint64(state_.clip->rectCount()) + size_.height());
+        painter_.setBackgroundMode(Qt::TransparentMode);
         painter_.setClipRegion(*state_.clip);
-    else
+        painter_.setBackgroundMode(state_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    } else {
         painter_.setClipping(false);
+    }
 }
 
 void Player::applyRop()
@@ -538,18 +579,118 @@ void Player::applyRop()
     painter_.setCompositionMode(modeOfRop2(state_.rop2));
 }
 
-// A new object takes the lowest free place in the table.
+void Player::count(qint64 pixels)
+{
+    if (picture_)
+        return;
+    painted_ += pixels;
+    if (painted_ > budget_)
+        throw Failure{QStringLiteral("The metafile would paint more than the %1 pixels allowed: "
+                                     "%2 by the record that passes them")
+                          .arg(budget_)
+                          .arg(painted_)};
+}
+
+// Where drawing can reach: the picture, within the clip.
+QRectF Player::reach() const
+{
+    const QRectF picture(QPointF(0, 0), QSizeF(size_));
+    return state_.clip ? picture & QRectF(state_.clip->boundingRect()) : picture;
+}
+
+// The pixels of a box that drawing can reach.
+qint64 Player::area(const QRectF& box) const
+{
+    const QRectF part = box.normalized() & reach();
+    if (part.isEmpty())
+        return 0;
+    return static_cast<qint64>(std::ceil(part.width()) * std::ceil(part.height()));
+}
+
+// What the pen paints along a line: its length by its width, or the part
+// of the line's box in reach where that is less.
+qint64 Player::stroke(QPointF from, QPointF to) const
+{
+    const QPen& pen = painter_.pen();
+    if (pen.style() == Qt::NoPen)
+        return 0;
+    const double width = std::max(1.0, pen.widthF());
+    const double along = (std::hypot(to.x() - from.x(), to.y() - from.y()) + width) * width;
+    const double half = width / 2;
+    const qint64 box = area(QRectF(from, to).normalized().adjusted(-half, -half, half, half));
+    return std::min(static_cast<qint64>(std::ceil(std::min(along, 1e15))), box);
+}
+
+// What a shape through these outlines paints: the pen along their edges
+// and, when they are closed and the brush fills, the box in reach.
+qint64 Player::shape(const QList<QPolygonF>& outlines, bool closed) const
+{
+    const bool filled = closed && painter_.brush().style() != Qt::NoBrush;
+    qint64 cost = 0;
+    for (const QPolygonF& outline : outlines) {
+        if (filled)
+            cost += area(outline.boundingRect());
+        const qsizetype edges = closed ? outline.size() : outline.size() - 1;
+        for (qsizetype i = 0; i < edges; ++i)
+            cost += stroke(outline[i], outline[(i + 1) % outline.size()]);
+    }
+    return cost;
+}
+
+// What filling polygons costs besides their pixels: the scan conversion
+// goes along each row past every edge that crosses it before it comes to
+// the next, so a row costs the square of its crossings, which a polygon of
+// many points can make large. A pen wider than a pixel is filled so too,
+// along both sides of each edge.
+qint64 Player::crossings(const QList<QPolygonF>& outlines, bool closed) const
+{
+    const bool filled = closed && painter_.brush().style() != Qt::NoBrush;
+    const bool widePen = painter_.pen().style() != Qt::NoPen && painter_.pen().widthF() > 1;
+    const int passes = (filled ? 1 : 0) + (widePen ? 4 : 0); // twice the edges, squared
+    if (passes == 0)
+        return 0;
+    const QRectF within = reach();
+    std::vector<std::pair<double, int>> changes; // the rows where crossings begin and end
+    for (const QPolygonF& outline : outlines) {
+        const qsizetype edges = closed ? outline.size() : outline.size() - 1;
+        for (qsizetype i = 0; i < edges; ++i) {
+            const QPointF a = outline[i];
+            const QPointF b = outline[(i + 1) % outline.size()];
+            const double top = std::max(std::min(a.y(), b.y()), within.top());
+            const double bottom = std::min(std::max(a.y(), b.y()), within.bottom());
+            if (bottom > top) {
+                changes.emplace_back(std::floor(top), 1);
+                changes.emplace_back(std::ceil(bottom), -1);
+            }
+        }
+    }
+    std::sort(changes.begin(), changes.end());
+    qint64 cost = 0;
+    qint64 crossing = 0;
+    double row = within.top();
+    for (const auto& [at, change] : changes) {
+        cost += passes * static_cast<qint64>(at - row) * crossing * crossing;
+        crossing += change;
+        row = at;
+    }
+    return cost;
+}
+
+// A new object takes the lowest free place in the table: the lowest that
+// a deleted one left, else the next after all the others.
 int Player::create(const Object& object)
 {
-    auto free = std::find_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o; });
-    if (free == objects_.end()) {
-        if (objects_.size() >= 0xFFFF)
-            fail(damagedRecord);
+    size_t at = objects_.size();
+    if (!freed_.empty()) {
+        at = freed_.top();
+        freed_.pop();
+    } else if (objects_.size() >= 0xFFFF) {
+        fail(damagedRecord);
+    } else {
         objects_.emplace_back();
-        free = objects_.end() - 1;
     }
-    *free = object;
-    return static_cast<int>(free - objects_.begin());
+    objects_[at] = object;
+    return static_cast<int>(at);
 }
 
 Object& Player::objectAt(quint16 index)
@@ -578,6 +719,14 @@ void Player::arc(const Params& p, int kind)
         return std::atan2(-(at.y() - centre.y()) / ry, (at.x() - centre.x()) / rx) * 180 /
                std::numbers::pi;
     };
+    // The box's outline and, for a pie or chord, its diagonal stand for
+    // the curve and the straight edges, none longer than those. Like
+    // rectangles and ellipses, they cross a row only a few times.
+    qint64 cost = shape({QPolygonF(outline)}, kind != Arc);
+    if (kind != Arc)
+        cost += stroke(outline.topLeft(), outline.bottomRight());
+    if (!paints(cost))
+        return;
     const double a = angle(start);
     double sweep = angle(end) - a;
     while (sweep <= 0)
@@ -602,16 +751,23 @@ void Player::polyPolygon(const Params& p)
     qsizetype word = 1 + polygons;
     if (word > p.words())
         fail(damagedRecord);
-    QPainterPath path;
-    path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    QList<QPolygonF> outlines;
+    outlines.reserve(polygons);
     for (int i = 0; i < polygons; ++i) {
         const int count = p.u16(1 + i);
         if (word + 2 * qsizetype(count) > p.words())
             fail(damagedRecord);
-        QPolygonF polygon;
+        QPolygonF& polygon = outlines.emplace_back();
         polygon.reserve(count);
         for (int k = 0; k < count; ++k, word += 2)
             polygon << map(p.i16(word), p.i16(word + 1));
+    }
+    // They are filled together, as one.
+    if (!paints(shape(outlines, true) + crossings(outlines, true)))
+        return;
+    QPainterPath path;
+    path.setFillRule(state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const QPolygonF& polygon : outlines) {
         path.addPolygon(polygon);
         path.closeSubpath();
     }
@@ -630,7 +786,7 @@ void Player::text(QPointF at, const QString& string, const std::vector<double>& 
     QFont font(f.face.isEmpty() ? QStringLiteral("Sans Serif") : f.face);
     font.setStyleStrategy(QFont::NoAntialias);
     // A negative height is the characters' own, a positive one their cell's.
-    const double limit = 4.0 * std::max(image_.width(), image_.height());
+    const double limit = 4.0 * std::max(size_.width(), size_.height());
     double size = f.height == 0 ? 12 : std::abs(f.height * scaleY_);
     size = std::clamp(size, 1.0, std::max(1.0, limit));
     font.setPixelSize(std::max(1, static_cast<int>(std::round(size))));
@@ -645,13 +801,6 @@ void Player::text(QPointF at, const QString& string, const std::vector<double>& 
     font.setStrikeOut(f.strikeOut);
     const QFontMetricsF metrics(font);
 
-    painter_.save();
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_.setBackgroundMode(Qt::TransparentMode);
-    if (box && opaqueBox)
-        painter_.fillRect(*box, state_.bkColor);
-    if (box && clipped)
-        painter_.setClipRect(*box, state_.clip ? Qt::IntersectClip : Qt::ReplaceClip);
     const bool useAdvances = advances.size() == static_cast<size_t>(string.size());
     double width = 0;
     if (useAdvances) {
@@ -663,8 +812,6 @@ void Player::text(QPointF at, const QString& string, const std::vector<double>& 
     const bool update = state_.textAlign & 1;
     if (update)
         at = map(state_.position.x(), state_.position.y());
-    painter_.translate(at);
-    painter_.rotate(-f.escapement / 10.0);
     double x = 0;
     switch (state_.textAlign & 6) {
     case 2:
@@ -681,21 +828,42 @@ void Player::text(QPointF at, const QString& string, const std::vector<double>& 
         baseline = 0;
     else if (state_.textAlign & 8)
         baseline = -metrics.descent();
-    if (state_.opaque && !(box && opaqueBox))
-        painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
-                          state_.bkColor);
-    painter_.setFont(font);
-    painter_.setPen(state_.textColor);
-    if (useAdvances) {
-        double left = x;
-        for (qsizetype i = 0; i < string.size(); ++i) {
-            painter_.drawText(QPointF(left, baseline), QString(string[i]));
-            left += advances[static_cast<size_t>(i)];
+    QTransform turned;
+    turned.translate(at.x(), at.y());
+    turned.rotate(-f.escapement / 10.0);
+    const QRectF cell(x, baseline - metrics.ascent(), width, metrics.height());
+    // The text paints its box, and each character its own cell wherever
+    // it lands: characters over each other, or outside the picture, are
+    // drawn all the same.
+    const double glyph =
+        std::min(metrics.averageCharWidth() * metrics.height(), static_cast<double>(area(reach())));
+    const qint64 cost = area(turned.mapRect(cell)) +
+                        static_cast<qint64>(std::ceil(glyph)) * string.size() +
+                        (box && opaqueBox ? area(*box) : 0);
+    if (paints(cost)) {
+        painter_.save();
+        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter_.setBackgroundMode(Qt::TransparentMode);
+        if (box && opaqueBox)
+            painter_.fillRect(*box, state_.bkColor);
+        if (box && clipped)
+            painter_.setClipRect(*box, state_.clip ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter_.setTransform(turned, true);
+        if (state_.opaque && !(box && opaqueBox))
+            painter_.fillRect(cell, state_.bkColor);
+        painter_.setFont(font);
+        painter_.setPen(state_.textColor);
+        if (useAdvances) {
+            double left = x;
+            for (qsizetype i = 0; i < string.size(); ++i) {
+                painter_.drawText(QPointF(left, baseline), QString(string[i]));
+                left += advances[static_cast<size_t>(i)];
+            }
+        } else {
+            painter_.drawText(QPointF(x, baseline), string);
         }
-    } else {
-        painter_.drawText(QPointF(x, baseline), string);
+        painter_.restore();
     }
-    painter_.restore();
     if (update && scaleX_ != 0)
         state_.position.rx() += width / scaleX_;
 }
@@ -777,6 +945,8 @@ void Player::bitmap(const Params& p, quint16 function)
         break;
     }
     const QRect target = rect(x, y, x + w, y + h);
+    if (!paints(area(target)))
+        return;
     const quint32 operation = rop >> 16;
     const bool needsBitmap = operation != 0x00 && operation != 0xFF && operation != 0x55 &&
                              operation != 0x5A && operation != 0xF0 && operation != 0xAA;
@@ -841,9 +1011,9 @@ void Player::fillWithRop3(const QRect& target, quint32 rop)
 
 void Player::clipRect(const Params& p, bool exclude)
 {
-    const QRegion area(boxAt(p, 0));
-    const QRegion current = state_.clip.value_or(QRegion(image_.rect()));
-    state_.clip = exclude ? current.subtracted(area) : current.intersected(area);
+    const QRegion box(boxAt(p, 0));
+    const QRegion current = state_.clip.value_or(QRegion(QRect(QPoint(), size_)));
+    state_.clip = exclude ? current.subtracted(box) : current.intersected(box);
     applyClip();
 }
 
@@ -946,8 +1116,9 @@ void Player::play(quint16 function, const Params& p)
     case DibCreatePatternBrush: {
         Object o{Object::BrushKind};
         o.brush.style = 5;
-        // A pattern given as an old-style bitmap draws as black.
-        if (p.u16(0) != 3 && p.u16(1) == 0) {
+        // A pattern given as an old-style bitmap draws as black; counting
+        // needs none.
+        if (picture_ && p.u16(0) != 3 && p.u16(1) == 0) {
             const qsizetype size = p.bytesFrom(2);
             o.brush.pattern = decodeDib(p.bytes(2, size), size, limits_, bitmapBytes_).image;
         }
@@ -998,6 +1169,7 @@ void Player::play(quint16 function, const Params& p)
     case DeleteObject:
         objectAt(p.u16(0));
         objects_[p.u16(0)].reset();
+        freed_.push(p.u16(0));
         break;
     case SelectClipRegion:
         // Only the empty region, which ends the clipping, is drawn here.
@@ -1024,20 +1196,33 @@ void Player::play(quint16 function, const Params& p)
         break;
     case LineTo: {
         const QPointF to(p.i16(1), p.i16(0));
-        painter_.drawLine(map(state_.position.x(), state_.position.y()), map(to.x(), to.y()));
+        const QPointF a = map(state_.position.x(), state_.position.y());
+        const QPointF b = map(to.x(), to.y());
+        if (paints(stroke(a, b)))
+            painter_.drawLine(a, b);
         state_.position = to;
         break;
     }
-    case Rectangle:
-        painter_.drawRect(outlineOf(boxAt(p, 0)));
+    // A rounded rectangle and an ellipse cost what their box does.
+    case Rectangle: {
+        const QRectF outline = outlineOf(boxAt(p, 0));
+        if (paints(shape({QPolygonF(outline)}, true)))
+            painter_.drawRect(outline);
         break;
-    case RoundRect:
-        painter_.drawRoundedRect(outlineOf(boxAt(p, 2)), std::abs(p.i16(1) * scaleX_) / 2,
-                                 std::abs(p.i16(0) * scaleY_) / 2);
+    }
+    case RoundRect: {
+        const QRectF outline = outlineOf(boxAt(p, 2));
+        if (paints(shape({QPolygonF(outline)}, true)))
+            painter_.drawRoundedRect(outline, std::abs(p.i16(1) * scaleX_) / 2,
+                                     std::abs(p.i16(0) * scaleY_) / 2);
         break;
-    case Ellipse:
-        painter_.drawEllipse(outlineOf(boxAt(p, 0)));
+    }
+    case Ellipse: {
+        const QRectF outline = outlineOf(boxAt(p, 0));
+        if (paints(shape({QPolygonF(outline)}, true)))
+            painter_.drawEllipse(outline);
         break;
+    }
     case Arc:
     case Pie:
     case Chord:
@@ -1052,6 +1237,9 @@ void Player::play(quint16 function, const Params& p)
         polygon.reserve(count);
         for (int i = 0; i < count; ++i)
             polygon << point(p, 2 + 2 * i, 1 + 2 * i);
+        const bool closed = function == Polygon;
+        if (!paints(shape({polygon}, closed) + crossings({polygon}, closed)))
+            break;
         if (function == Polygon)
             painter_.drawPolygon(polygon, state_.winding ? Qt::WindingFill : Qt::OddEvenFill);
         else
@@ -1063,6 +1251,8 @@ void Player::play(quint16 function, const Params& p)
         break;
     case SetPixel: {
         const QPointF at = point(p, 2, 3);
+        if (!paints(1))
+            break;
         painter_.save();
         painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter_.fillRect(QRectF(std::floor(at.x()), std::floor(at.y()), 1, 1), colorOf(p.u32(0)));
@@ -1078,7 +1268,9 @@ void Player::play(quint16 function, const Params& p)
     case PatBlt: {
         const int x = p.i16(5);
         const int y = p.i16(4);
-        fillWithRop3(rect(x, y, x + p.i16(3), y + p.i16(2)), p.u32(0));
+        const QRect target = rect(x, y, x + p.i16(3), y + p.i16(2));
+        if (paints(area(target)))
+            fillWithRop3(target, p.u32(0));
         break;
     }
     case DibBitBlt:
@@ -1130,15 +1322,17 @@ LoadedPicture readMetafile(const QByteArray& data, const MetafileOptions& option
             placeableBytes + 2 * qsizetype(headerWords) > size)
             fail("The metafile's header is damaged");
 
-        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-        if (image.isNull())
-            fail("The metafile's picture is too large");
-        image.fill(options.background.rgb());
-        {
+        // What the records paint together, not their number, is what
+        // drawing them costs: a few rectangles over a large picture may
+        // take minutes. So they are counted first, and a file that would
+        // paint more than 64 pictures' worth (of at least a megapixel each)
+        // is refused before anything is drawn.
+        const qint64 budget = 64 * std::max<qint64>(width * height, 1 << 20);
+        const QSize pictureSize(static_cast<int>(width), static_cast<int>(height));
+        const auto playAll = [&](QImage* picture) {
             // The frame is the window at first; its signs say which way
             // the axes run.
-            Player player(image, origin, extent, options.limits);
-            player.setObjectCount(header.u16(5));
+            Player player(picture, pictureSize, origin, extent, options.limits, budget);
             qsizetype at = placeableBytes + 2 * qsizetype(headerWords);
             for (;;) {
                 if (size - at < 6)
@@ -1152,7 +1346,14 @@ LoadedPicture readMetafile(const QByteArray& data, const MetafileOptions& option
                 player.play(function, Params(bytes + at + 6, 2 * qsizetype(words) - 6));
                 at += 2 * qsizetype(words);
             }
-        }
+        };
+        playAll(nullptr);
+
+        QImage image(pictureSize, QImage::Format_RGB32);
+        if (image.isNull())
+            fail("The metafile's picture is too large");
+        image.fill(options.background.rgb());
+        playAll(&image);
         // Raster operations may leave the unused top byte of a pixel
         // other than opaque.
         for (int y = 0; y < image.height(); ++y) {

@@ -24,7 +24,11 @@ struct MetafileOptions {
 // bitmaps, clip rectangles, raster operations), without smoothing; others
 // are skipped. A damaged file, or a picture or bitmap larger than the
 // limits, gives no picture and the reason; nothing is allocated for a
-// size that the limits refuse. The picture is RGB32.
+// size that the limits refuse. Nor is a file drawn whose records together
+// would paint more than 64 times the picture's pixels (64 times 1024 x
+// 1024 for a smaller picture): the reason then says how many they had come
+// to.
+// The picture is RGB32.
 LoadedPicture readMetafile(const QByteArray& data, const MetafileOptions& options = {});
 
 } // namespace tk

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QtEndian>
 #include <cerrno>
 
@@ -114,9 +115,11 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return failed(file.errorString());
-        return readMetafile(bytes, {.dotsPerInch = 1440.0 / twipsPerPixelX(),
-                                    .background = metafileBackground,
-                                    .limits = limits});
+        LoadedPicture picture = readMetafile(bytes, {.dotsPerInch = 1440.0 / twipsPerPixelX(),
+                                                     .background = metafileBackground,
+                                                     .limits = limits});
+        picture.format = "wmf";
+        return picture;
     }
     // Bitmaps are checked from their header, the others from what Qt's
     // reader makes of theirs.
@@ -130,15 +133,22 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
     if (claimed.isValid() &&
         exceedsLimits(claimed.width(), claimed.height(), decodedBits(reader.imageFormat()), limits))
         return failed(tooLarge(claimed.width(), claimed.height()));
+    // Known only until the picture has been read.
+    const QByteArray format = reader.format();
     QImage image;
     if (!reader.read(&image))
         return failed(reader.errorString());
     if (exceedsLimits(image.width(), image.height(), image.depth(), limits))
         return failed(tooLarge(image.width(), image.height()));
-    return {image, {}};
+    return {image, {}, format};
 }
 
 namespace {
+
+QString nothingToSave()
+{
+    return QStringLiteral("There is no picture to save");
+}
 
 void putLittle16(QByteArray& bytes, int at, quint16 value)
 {
@@ -155,7 +165,7 @@ void putLittle32(QByteArray& bytes, int at, quint32 value)
 QString SavePictureBmp(const QImage& image, const QString& path)
 {
     if (image.isNull())
-        return QStringLiteral("There is no picture to save");
+        return nothingToSave();
     const qint64 rowBytes = (qint64(image.width()) * 3 + 3) / 4 * 4;
     const qint64 pixelBytes = rowBytes * image.height();
     constexpr int headerBytes = 14 + 40;
@@ -201,6 +211,19 @@ QString SavePictureBmp(const QImage& image, const QString& path)
         }
         return true;
     });
+}
+
+QString SavePictureByName(const QImage& image, const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const char* format = extension == u"png"                           ? "png"
+                         : extension == u"jpg" || extension == u"jpeg" ? "jpeg"
+                                                                       : nullptr;
+    if (!format)
+        return SavePictureBmp(image, path);
+    if (image.isNull())
+        return nothingToSave();
+    return SaveFile(path, [&](QIODevice& out) { return QImageWriter(&out, format).write(image); });
 }
 
 } // namespace tk

@@ -23,8 +23,9 @@ bool exceedsLimits(qint64 width, qint64 height, int bitsPerPixel, const PictureL
 bool bitmapRowsFit(qint64 width, qint64 height, int bitsPerPixel, qint64 bytes);
 
 struct LoadedPicture {
-    QImage image;  // null on failure; as decoded, no converted copy
-    QString error; // why it failed, never empty then
+    QImage image;      // null on failure; as decoded, no converted copy
+    QString error;     // why it failed, never empty then
+    QByteArray format; // what it was read as: "bmp", "jpeg", "png", "gif", "wmf", ...
 };
 
 // Reads a picture by its content, whatever the extension: BMP (RLE too),
@@ -41,5 +42,10 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits = {},
 // Writes a 24-bit uncompressed Windows bitmap through SaveFile, row by
 // row; returns an empty string or the failure's description.
 QString SavePictureBmp(const QImage& image, const QString& path);
+
+// Writes the format that the name's extension names, in any letter case:
+// PNG for ".png", JPEG for ".jpg" and ".jpeg", else a bitmap as
+// SavePictureBmp does; through SaveFile, with the same result.
+QString SavePictureByName(const QImage& image, const QString& path);
 
 } // namespace tk

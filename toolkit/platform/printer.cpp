@@ -1,8 +1,12 @@
 #include "printer.h"
 
+#include "savefile.h"
+
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
+#include <cerrno>
 
 namespace tk {
 
@@ -11,94 +15,90 @@ Printer::Printer()
 {
 }
 
-Printer::~Printer()
+Printer::~Printer() = default;
+
+void Printer::Print(const QString& text)
 {
-    abandon();
+    document_.push_back({text, font_});
 }
 
-bool Printer::Print(const QString& text)
+// Lays the document out over the device's pages; false when a new page
+// fails.
+bool Printer::paint(QPagedPaintDevice& device) const
 {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(printer_.get())) {
-            painter_.reset();
-            renew();
-            return false;
-        }
-    }
-    const QFont font(toQFont(font_), printer_.get());
-    const double width = printer_->pageRect(QPrinter::DevicePixel).width();
-    const double height = printer_->pageRect(QPrinter::DevicePixel).height();
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const double width = page.width();
+    const double height = page.height();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter_->setPen(Qt::black);
-
-    const QStringList lines = QString(text)
-                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                  .replace(u'\r', u'\n')
-                                  .split(u'\n');
-    for (const QString& line : lines) {
-        QTextLayout layout(line, font, printer_.get());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine())
-            part.setLineWidth(width);
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine part = layout.lineAt(i);
-            // A line taller than the page prints where it begins.
-            if (y_ > 0 && y_ + part.height() > height) {
-                if (!printer_->newPage()) {
-                    abandon();
-                    renew();
-                    return false;
+    painter.setPen(Qt::black);
+    double y = 0; // the top of the next line, in device pixels
+    for (const Printed& printed : document_) {
+        const QFont font(toQFont(printed.font), &device);
+        const QStringList lines = QString(printed.text)
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                      .replace(u'\r', u'\n')
+                                      .split(u'\n');
+        for (const QString& line : lines) {
+            QTextLayout layout(line, font, &device);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine())
+                part.setLineWidth(width);
+            layout.endLayout();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine part = layout.lineAt(i);
+                // A line taller than the page prints where it begins.
+                if (y > 0 && y + part.height() > height) {
+                    if (!device.newPage()) {
+                        painter.end();
+                        return false;
+                    }
+                    y = 0;
                 }
-                y_ = 0;
+                part.draw(&painter, QPointF(0, y - part.y()));
+                y += part.height();
             }
-            part.draw(painter_.get(), QPointF(0, y_ - part.y()));
-            y_ += part.height();
         }
     }
-    return true;
+    return painter.end();
 }
 
-bool Printer::EndDoc()
+QString Printer::EndDoc()
 {
-    if (!painter_)
-        return true;
-    const bool ended = painter_->end();
-    painter_.reset();
-    renew();
-    return ended;
-}
-
-void Printer::abandon()
-{
-    if (painter_) {
-        printer_->abort();
-        painter_->end();
-        painter_.reset();
+    if (document_.empty())
+        return {};
+    QString failure;
+    const QString file = printer_->outputFileName();
+    if (!file.isEmpty()) {
+        failure = SaveFile(file, [&](QIODevice& out) {
+            QPdfWriter writer(&out);
+            writer.setResolution(printer_->resolution());
+            writer.setPageLayout(printer_->pageLayout());
+            return paint(writer);
+        });
+    } else if (!paint(*printer_)) {
+        // The printer says no more than that it failed.
+        failure = systemError(EIO);
     }
+    document_.clear();
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return failure;
 }
 
 void Printer::choose(const QPrinter& chosen)
 {
-    abandon();
-    renew();
+    document_.clear();
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setPrinterName(chosen.printerName());
     printer_->setOutputFormat(chosen.outputFormat());
     printer_->setOutputFileName(chosen.outputFileName());
     printer_->setPageLayout(chosen.pageLayout());
     printer_->setColorMode(chosen.colorMode());
     printer_->setDuplex(chosen.duplex());
-}
-
-// Once a write of Qt's PDF writer has failed (a full disk), the same
-// device writes empty files from then on: each document gets its own.
-void Printer::renew()
-{
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    y_ = 0;
 }
 
 } // namespace tk

@@ -4,16 +4,17 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
-class QPainter;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace tk {
 
-// The printer: a document begins with the first Print and goes, at EndDoc,
-// to the printer that the printer dialog chose (a PDF file included); the
-// next document starts from the default printer again. Text prints in
-// black in the printer's font.
+// The printer: a document gathers what Print is given and goes, at EndDoc,
+// to the printer that the printer dialog chose; the next document starts
+// from the default printer again. Text prints in black in the font the
+// printer had when it was given.
 class Printer {
 public:
     Printer();
@@ -33,12 +34,13 @@ public:
     // Prints a text on the lines that follow what is printed so far. A line
     // ends at CR LF, LF or CR; a line too long for the printable width
     // wraps between words, or inside a word too long for a line; a new page
-    // begins when a line no longer fits. False when the printer fails; the
-    // document is then dropped.
-    bool Print(const QString& text);
-    // Ends the document, which sends it to the printer. False when the
-    // printer fails.
-    bool EndDoc();
+    // begins when a line no longer fits.
+    void Print(const QString& text);
+    // Ends the document, which sends it to the printer. A file (a PDF file)
+    // is written through SaveFile, so a failed print leaves no part of one
+    // and an old file as it was. Returns an empty string when the document
+    // went, else the failure's description, as the system words it.
+    QString EndDoc();
 
     // The printer, paper and output file chosen in a printer dialog, for
     // the next document; its copies and page range are not taken, since
@@ -46,13 +48,16 @@ public:
     void choose(const QPrinter& chosen);
 
 private:
-    void abandon();
-    void renew();
+    struct Printed {
+        QString text;
+        Font font;
+    };
+
+    bool paint(QPagedPaintDevice& device) const;
 
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
+    std::vector<Printed> document_;
     Font font_ = defaultFont();
-    double y_ = 0; // the top of the next line, in device pixels
 };
 
 } // namespace tk

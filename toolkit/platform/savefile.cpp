@@ -63,8 +63,7 @@ QString describe(const QFileDevice& file)
 
 } // namespace
 
-QString SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
-                 SaveFallback fallback)
+QString SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     // Qt words these two in its own words; the system's are the plain ones.
     const QFileInfo target(path);
@@ -78,7 +77,7 @@ QString SaveFile(const QString& path, const std::function<bool(QIODevice&)>& wri
         return systemError(errno);
 
     QSaveFile file(path);
-    file.setDirectWriteFallback(fallback == SaveFallback::WriteInPlace);
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return describe(file);
     CheckedWriter out(file.handle());
