@@ -14,6 +14,7 @@
 #include "tests/shell/launcher.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/platform/printer.h"
+#include "viewer/view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -307,6 +308,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// The viewer's open dialog, from its menu's key, stands over the viewer
+// where it opens by default, as far as the screen lets it.
+TEST_F(Boxes, TheViewersOpenDialogStandsOverTheViewer)
+{
+    Desk* desk = launcher::showTools();
+    click(&desk->Command4);
+    auto* viewer = static_cast<View*>(loaded("view"));
+    ASSERT_NE(viewer, nullptr);
+    const QRect over = settledFrame(viewer);
+    keyTo(viewer, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(fileDialogShown());
+    const QRect frame = settledFrame(topDialog());
+    expectNear(frame, centredWithinTheScreen(frame, over));
+    cancelFile();
+}
 
 // Qt's print dialog, as the editor's Print opens it, shows every label,
 // button and list whole.
