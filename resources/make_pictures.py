@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws Kantel's small pictures: launcher icons, desk decorations, the
-click game's bar and the typing game's letters. Run from anywhere; output
-lands beside this script.
+click game's bar and the typing game's letters, and the program's icon for
+the desktop's menus. Run from anywhere; output lands beside this script, the
+desktop's icon in ../desktop/hicolor.
 Needs only Pillow (Debian: python3-pil). Same bytes on every run."""
 
 import math
@@ -508,6 +509,19 @@ def typing_letter(ch):
     return img
 
 
+# The program's icon in the sizes of the desktop's icon theme is the
+# splash's pixel art, scaled by whole steps where it grows and averaged
+# from three times its size where it shrinks or grows by one half.
+DESKTOP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def desktop_icon(size):
+    art = icon_start()
+    if size % 32 == 0:
+        return art.resize((size, size), Image.NEAREST)
+    return art.resize((96, 96), Image.NEAREST).resize((size, size), Image.BOX)
+
+
 # ---------------------------------------------------------------- checks
 
 def check_image(path, size, mode, fmt):
@@ -557,6 +571,11 @@ def main():
         path = out_path("icons", name + ".png")
         draw().save(path, "PNG", optimize=True)
         check_image(path, (32, 32), "RGBA", "PNG")
+
+    for size in DESKTOP_ICON_SIZES:
+        path = out_path("..", "desktop", "hicolor", f"{size}x{size}", "apps", "kantel.png")
+        desktop_icon(size).save(path, "PNG", optimize=True)
+        check_image(path, (size, size), "RGBA", "PNG")
 
     path = out_path("desk", "bar.png")
     desk_bar().save(path, "PNG", optimize=True)

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds Kantel and runs it on this display.
+# Sets up a Debian 12 machine with only what Kantel needs, builds it and
+# runs it on this display. Its arguments go to Kantel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANTEL_TESTS=OFF >/dev/null
-cmake --build build
+scripts/build.sh
 exec build/kantel "$@"

@@ -1,22 +1,56 @@
 #!/usr/bin/env bash
-# Installs everything a fresh Debian 12 machine lacks to build, run and test
-# Kantel. Safe to run again: packages already present are left alone.
+# Installs what a fresh Debian 12 machine lacks for Kantel. Safe to run
+# again: packages already present are left alone.
+#
+#   scripts/setup.sh            everything: build, run, screen and test
+#   scripts/setup.sh run        only what Kantel needs to build and run
+#   scripts/setup.sh run screen that, and a virtual screen to see it on
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
+# To build, package and run Kantel: the compiler and CMake (and file, which
+# CPack looks at the program with), Qt, the sound libraries, ICU for the
+# text files' character sets and the fonts that stand in for the ones the
+# windows name.
+run_packages=(
+  build-essential cmake ninja-build pkg-config file
   qt6-base-dev libgl-dev libxcb1-dev
-  libgtest-dev googletest libbenchmark-dev
+  libsndfile1-dev libpulse-dev
   libicu-dev
-  libsndfile1-dev libpulse-dev pulseaudio pulseaudio-utils sox libsox-fmt-base
+  fontconfig fonts-dejavu-core fonts-liberation fonts-liberation2
+  fonts-noto-cjk fonts-noto-cjk-extra fonts-cherrybomb
+)
+
+# To see Kantel without a display: a virtual X screen, a VNC server that
+# shows it, and what the screenshot script drives and shoots it with.
+screen_packages=(
+  xvfb xauth x11vnc xdotool x11-utils imagemagick openbox
+)
+
+# To test it: the test and benchmark libraries, a sound server, PDF, X and
+# picture tools, the metafile writer, clang for fuzzing, the picture
+# scripts' Python, and the checkers of the installation and the package.
+test_packages=(
+  libgtest-dev googletest libbenchmark-dev
+  pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  xvfb xauth x11-utils xdotool wmctrl imagemagick openbox xclip libx11-dev libxtst-dev libxfixes-dev
+  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev
   libuemf-dev
   clang libclang-rt-14-dev
-  python3-pil
-  fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2
-  fonts-noto-core fonts-noto-cjk fonts-noto-cjk-extra fonts-cherrybomb
+  python3-pil fonts-dejavu-extra fonts-noto-core
+  desktop-file-utils appstream lintian man-db
 )
+
+groups=("$@")
+((${#groups[@]})) || groups=(run screen test)
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    run) packages+=("${run_packages[@]}") ;;
+    screen) packages+=("${screen_packages[@]}") ;;
+    test) packages+=("${run_packages[@]}" "${screen_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "setup.sh: no such group: $group (run, screen or test)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

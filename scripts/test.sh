@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine, builds Kantel with its tests (with the address
 # and undefined-behaviour sanitizers), fuzzes and runs every test, with a
 # PulseAudio server on a null sink for tests that play sound without a server
-# of their own (the sound and wave player tests start their own).
+# of their own (the sound and wave player tests start their own); then makes
+# the Debian package and tries it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # KANTEL_JOBS caps the build's and the tests' parallelism (all cores else).
@@ -45,5 +46,11 @@ pactl info >/dev/null 2>&1 && echo "sound server: $(pactl info | grep -m1 'Defau
 
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build-test
-ctest --output-on-failure -j"$jobs"
+(cd build-test && ctest --output-on-failure -j"$jobs")
+
+# The Debian package, from a release build without the tests, installed,
+# run and removed again in a copy of this machine's root.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DKANTEL_TESTS=OFF >/dev/null
+cmake --build build-package -j"$jobs"
+(cd build-package && cpack >/dev/null)
+tests/e2e/package_e2e.sh build-package/kantel_*_amd64.deb

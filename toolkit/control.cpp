@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
+#include <cmath>
 
 namespace tk {
 
@@ -21,6 +22,16 @@ int buttonsCode(Qt::MouseButtons buttons)
     if (buttons & Qt::MiddleButton)
         code |= MiddleButton;
     return code;
+}
+
+// The pixel of the window under the pointer, from the window's own
+// position of it. Where a pixel has more than one device pixel the pointer
+// can lie inside one, and Qt rounds a widget's positions to the nearest
+// pixel: on the far half of a pixel, the next one. The handlers get the
+// pixel that the screen shows under the pointer.
+QPointF pixelUnder(QPointF windowPosition)
+{
+    return {std::floor(windowPosition.x()), std::floor(windowPosition.y())};
 }
 
 } // namespace
@@ -174,7 +185,8 @@ bool Control::handleMouse(QEvent* event)
     if (!widget_->isEnabled())
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF pos = mouse->position();
+    const QPointF pos = widget_->mapFrom(widget_->window(), pixelUnder(mouse->scenePosition())) -
+                        QPointF(innerOrigin());
     const double x = pos.x() * unitsPerPixelX();
     const double y = pos.y() * unitsPerPixelY();
     const int shift = shiftCode(mouse->modifiers());
@@ -184,7 +196,7 @@ bool Control::handleMouse(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
             pressed_ = true;
-        pressScene_ = mouse->scenePosition();
+        pressScene_ = pixelUnder(mouse->scenePosition());
         if (onMouseDown)
             onMouseDown(buttonCode(mouse->button()), shift, x, y);
         break;
@@ -223,7 +235,7 @@ bool Control::handleDrag(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     mouse->accept();
-    const QPointF at = mouse->scenePosition();
+    const QPointF at = pixelUnder(mouse->scenePosition());
     if (event->type() == QEvent::MouseMove)
         drag_->moveTo((at - grab_).toPoint());
     if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {

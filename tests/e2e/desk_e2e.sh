@@ -3,7 +3,8 @@
 # desk over the whole screen with its clock ticking, and "beta" ending the
 # program with status 0. The server listens only on its abstract socket, as
 # some do, with no socket file to find. Without a display the program says
-# so in one line and exits with status 1, whatever platform Qt is told.
+# so in one line and exits with status 1, whatever platform Qt is told, and
+# answers --help and --version.
 set -euo pipefail
 kantel=$1
 source "$(dirname "$0")/program.sh"
@@ -19,6 +20,31 @@ for platform in "" xcb; do
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no display, platform '$platform': $(cat "$tmp/err")"
   grep -q "^kantel: no display.*Xvfb" "$tmp/err" || fail "no display: the message is $(cat "$tmp/err")"
 done
+
+# Alone, --help and --version answer on stdout without a display, with
+# status 0, or 1 when the answer cannot be written; with anything beside
+# them, or spelt otherwise, they are the viewer's picture path.
+while IFS='|' read -r expected_status expected_out args; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY "$kantel" $args >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  set -e
+  [ "$status" -eq "$expected_status" ] || fail "kantel $args: exit status $status"
+  grep -Eq "$expected_out" "$tmp/out" "$tmp/err" || fail "kantel $args: $(cat "$tmp/out" "$tmp/err")"
+done <<'ROWS'
+0|^Usage: kantel \[PICTURE\]$|--help
+0|^kantel [0-9]+\.[0-9]+\.[0-9]+$|--version
+1|^kantel: no display|--version extra
+1|^kantel: no display|--help me
+1|^kantel: no display|-help
+ROWS
+[ "$(env -u DISPLAY "$kantel" --version | wc -l)" -eq 1 ] || fail "--version is not one line"
+[ -z "$(env -u DISPLAY "$kantel" --help 2>&1 >/dev/null)" ] || fail "--help writes to stderr"
+set +e
+env -u DISPLAY "$kantel" --help >/dev/full 2>/dev/null
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "--help to a full disk: exit status $status"
 
 start_program "$kantel" -nolisten unix
 [ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ] || fail "the X server has a socket file"

@@ -28,4 +28,15 @@ expect_exit_0() {
   [ "$status" -eq 0 ] || fail "exit status $status after $1"
 }
 
+# The executable of the sound helper that the program ($1) started, once
+# it has started one: the desk's start-up sound starts it.
+sound_helper_of() {
+  local helper
+  for _ in $(seq 200); do
+    helper=$(pgrep -P "$1" -x kantel-sound | head -n1) && readlink "/proc/$helper/exe" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 tmp=$(mktemp -d)

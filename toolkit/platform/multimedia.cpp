@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -74,18 +75,28 @@ int chimeFile()
     return fd;
 }
 
-// The helper beside the program, else the one the build made.
+// The helper beside the program (in its build folder), else where the
+// installation puts it, found from the program's own folder so that any
+// prefix works, else, for the tests' programs, the one the build made.
+// Without one, starting it fails and nothing is heard.
 const std::string& helperPath()
 {
     // Never destroyed: a helper may be starting as the program ends.
     static const std::string& path = *new std::string([] {
+        QStringList candidates;
         if (QCoreApplication::instance()) {
-            const QString beside =
-                QCoreApplication::applicationDirPath() + QStringLiteral("/kantel-sound");
-            if (QFileInfo(beside).isExecutable())
-                return QFile::encodeName(beside).toStdString();
+            const QString folder = QCoreApplication::applicationDirPath();
+            candidates << folder + QStringLiteral("/kantel-sound")
+                       << folder + u'/' + QStringLiteral(KANTEL_SOUND_HELPER_FROM_PROGRAM);
         }
-        return std::string(KANTEL_SOUND_HELPER);
+#ifdef KANTEL_SOUND_HELPER
+        candidates << QStringLiteral(KANTEL_SOUND_HELPER);
+#endif
+        for (const QString& helper : candidates) {
+            if (QFileInfo(helper).isExecutable())
+                return QFile::encodeName(helper).toStdString();
+        }
+        return std::string();
     }());
     return path;
 }
