@@ -1,5 +1,7 @@
 #include "display.h"
 
+#include "timer.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QString>
@@ -28,11 +30,13 @@ bool displayAvailable()
 
 void Beep()
 {
+    unwatched();
     QApplication::beep();
 }
 
 void updateDisplay()
 {
+    unwatched();
     // Only the paints that are due: QGuiApplication::sync() would run the
     // event loop and hand waiting input to handlers before the caller's
     // own work, which may unload the window under it.

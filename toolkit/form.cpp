@@ -152,6 +152,7 @@ void Form::load()
 
 Form* Form::find(const QString& name)
 {
+    unwatched();
     for (Form* form : registry()) {
         if (form->name_ == name)
             return form;
@@ -161,6 +162,7 @@ Form* Form::find(const QString& name)
 
 const std::vector<Form*>& Form::loadedForms()
 {
+    unwatched();
     return registry();
 }
 
@@ -208,6 +210,7 @@ void Form::present()
 
 void Form::Show(Modality modality)
 {
+    unwatched();
     if (disposed_)
         return;
     const bool modal = modality == Modality::Modal && !modalLoop_;
@@ -231,6 +234,7 @@ void Form::Show(Modality modality)
 
 void Form::Hide()
 {
+    unwatched();
     hide();
     if (modalLoop_) {
         // The loop returns once the handler under way has; a Show in that
@@ -242,6 +246,7 @@ void Form::Hide()
 
 bool Form::Unload()
 {
+    unwatched();
     if (disposed_)
         return true;
     bool cancel = false;
@@ -298,6 +303,7 @@ KeepWindows::~KeepWindows()
 
 void Form::End()
 {
+    unwatched();
     ending = true;
     for (Form* form : std::vector<Form*>(registry()))
         form->dispose();
@@ -310,8 +316,15 @@ std::function<void()> Form::setEndHandler(std::function<void()> handler)
     return std::exchange(endHandler(), std::move(handler));
 }
 
+QString Form::Caption() const
+{
+    unwatched();
+    return windowTitle();
+}
+
 void Form::setCaption(const QString& caption)
 {
+    unwatched();
     if (caption != windowTitle())
         setWindowTitle(caption);
 }
@@ -349,26 +362,31 @@ QMargins Form::framedLikeOthers() const
 
 double Form::Left() const
 {
+    unwatched();
     return pixelsToTwipsX(outerGeometry().x());
 }
 
 double Form::Top() const
 {
+    unwatched();
     return pixelsToTwipsY(outerGeometry().y());
 }
 
 double Form::Width() const
 {
+    unwatched();
     return pixelsToTwipsX(outerGeometry().width());
 }
 
 double Form::Height() const
 {
+    unwatched();
     return pixelsToTwipsY(outerGeometry().height());
 }
 
 void Form::Move(double left, double top, double width, double height)
 {
+    unwatched();
     const QRect outer = outerGeometry();
     const QRect client = geometry();
     const QSize size(std::max(0, twipsToPixelsX(width) - (outer.width() - client.width())),
@@ -383,16 +401,19 @@ void Form::Move(double left, double top, double width, double height)
 
 double Form::ScaleWidth() const
 {
+    unwatched();
     return width() * unitsPerPixelX(design_.scaleMode);
 }
 
 double Form::ScaleHeight() const
 {
+    unwatched();
     return height() * unitsPerPixelY(design_.scaleMode);
 }
 
 void Form::setBackColor(Color color)
 {
+    unwatched();
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(color));
     setPalette(p);
@@ -400,6 +421,7 @@ void Form::setBackColor(Color color)
 
 tk::WindowState Form::WindowState() const
 {
+    unwatched();
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMinimized)
         return WindowState::Minimized;
@@ -410,6 +432,7 @@ tk::WindowState Form::WindowState() const
 
 void Form::setWindowState(tk::WindowState state)
 {
+    unwatched();
     const bool fixed =
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
     switch (state) {

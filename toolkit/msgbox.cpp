@@ -1,6 +1,7 @@
 #include "msgbox.h"
 
 #include "form.h"
+#include "timer.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -143,6 +144,7 @@ int execDialog(QDialog& dialog, Place where)
 
 int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, Place where)
 {
+    unwatched();
     AnswerRequired answerRequired;
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     title.isEmpty() ? applicationTitle() : title, text);

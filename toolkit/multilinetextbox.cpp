@@ -586,40 +586,47 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent, const Design& design, Scroll
 
 QString MultiLineTextBox::Text() const
 {
+    unwatched();
     return static_cast<const View*>(widget_.data())->text();
 }
 
 void MultiLineTextBox::setText(QString text)
 {
+    unwatched();
     static_cast<View*>(widget_.data())->replaceText(std::move(text));
 }
 
 void MultiLineTextBox::setFontName(const QString& name)
 {
+    unwatched();
     font_.name = name;
     applyFont();
 }
 
 void MultiLineTextBox::setFontSize(double points)
 {
+    unwatched();
     font_.size = points;
     applyFont();
 }
 
 void MultiLineTextBox::setFontBold(bool bold)
 {
+    unwatched();
     font_.bold = bold;
     applyFont();
 }
 
 void MultiLineTextBox::setFontItalic(bool italic)
 {
+    unwatched();
     font_.italic = italic;
     applyFont();
 }
 
 void MultiLineTextBox::setForeColor(Color color)
 {
+    unwatched();
     foreColor_ = color;
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::Text, toQColor(color));
@@ -635,6 +642,7 @@ void MultiLineTextBox::applyFont()
 
 void MultiLineTextBox::SetFocus()
 {
+    unwatched();
     widget_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -24,15 +24,15 @@ public:
     // box takes it, so that it is not held twice.
     void setText(QString text);
 
-    QString FontName() const { return font_.name; }
+    QString FontName() const { return unwatched(font_.name); }
     void setFontName(const QString& name);
-    double FontSize() const { return font_.size; }
+    double FontSize() const { return unwatched(font_.size); }
     void setFontSize(double points);
-    bool FontBold() const { return font_.bold; }
+    bool FontBold() const { return unwatched(font_.bold); }
     void setFontBold(bool bold);
-    bool FontItalic() const { return font_.italic; }
+    bool FontItalic() const { return unwatched(font_.italic); }
     void setFontItalic(bool italic);
-    Color ForeColor() const { return foreColor_; }
+    Color ForeColor() const { return unwatched(foreColor_); }
     void setForeColor(Color color);
 
     void SetFocus();

@@ -2,6 +2,7 @@
 
 #include "printer.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/timer.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@ namespace tk {
 
 bool CommonDialog::ShowColor()
 {
+    unwatched();
     QColorDialog dialog(toQColor(color_));
     if (execDialog(dialog) != QDialog::Accepted)
         return false;
@@ -21,11 +23,13 @@ bool CommonDialog::ShowColor()
 
 bool CommonDialog::ShowOpen(int alsoFlags)
 {
+    unwatched();
     return showFileDialog(FileDialogKind::Open, flags_ | alsoFlags);
 }
 
 bool CommonDialog::ShowSave(int alsoFlags)
 {
+    unwatched();
     return showFileDialog(FileDialogKind::Save, flags_ | alsoFlags);
 }
 
@@ -49,6 +53,7 @@ bool CommonDialog::showFileDialog(FileDialogKind kind, int flags)
 
 bool CommonDialog::ShowFont()
 {
+    unwatched();
     FontChoice choice = font_;
     choice.color = color_;
     if (!ShowFontDialog(choice, flags_))
@@ -60,6 +65,7 @@ bool CommonDialog::ShowFont()
 
 bool CommonDialog::ShowPrinter(Printer& printer)
 {
+    unwatched();
     QPrinter chosen(QPrinter::HighResolution);
     QPrintDialog dialog(&chosen);
     if (execDialog(dialog) != QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "savefile.h"
+#include "toolkit/timer.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -348,6 +349,7 @@ QByteArray encodeText(const QString& text, const TextEncoding& encoding)
 
 std::optional<DecodedText> readTextFile(const QString& path, qint64 maxBytes)
 {
+    unwatched();
     // Opened without waiting, so that a FIFO is refused rather than waited
     // on; what it is is asked of the opened file, not of the name.
     const int fd =
@@ -388,6 +390,7 @@ std::optional<DecodedText> readTextFile(const QString& path, qint64 maxBytes)
 
 QString saveTextFile(const QString& path, const QString& text, const TextEncoding& encoding)
 {
+    unwatched();
     const QByteArray bytes = encodeText(text, encoding);
     return SaveFile(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
