@@ -44,6 +44,12 @@ std::function<void()>& endHandler()
 
 bool ending = false;
 
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+           type == QEvent::ShortcutOverride || type == QEvent::Shortcut;
+}
+
 // Qt's application modality keeps real input away from the windows under
 // a modal one; this filter also stops input that reaches a widget by
 // another road, such as an event sent to it directly.
@@ -59,6 +65,7 @@ protected:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
             break;
@@ -67,10 +74,15 @@ protected:
         }
         if (!target->isWidgetType())
             return false;
+        // A key never reaches a control out of sight, whatever Qt thinks
+        // has the focus.
+        const auto* widget = static_cast<QWidget*>(target);
+        if (isKey(event->type()) && !widget->isWindow() && !widget->isVisible())
+            return true;
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return false;
-        const QWidget* window = static_cast<QWidget*>(target)->window();
+        const QWidget* window = widget->window();
         if (window == modal || window->windowType() == Qt::Popup)
             return false;
         // A window that the modal one owns (a popup list of its own, say).
@@ -212,15 +224,12 @@ void Form::Show(Modality modality)
     if (!modal)
         return;
 
+    KeepWindows keep;
     QEventLoop loop;
     modalLoop_ = &loop;
-    QPointer<Form> self(this);
     loop.exec(QEventLoop::DialogExec);
-    // The window may be gone by now: it was unloaded inside the loop.
-    if (self) {
-        self->modalLoop_ = nullptr;
-        self->setWindowModality(Qt::NonModal);
-    }
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
 }
 
 void Form::Hide()
@@ -270,9 +279,26 @@ void Form::dispose()
     hide();
     if (modalLoop_)
         modalLoop_->quit();
-    // Destroyed once the handler under way has returned, also when that
-    // handler runs inside a nested loop.
-    deleteLater();
+    // Destroyed once the handler under way has returned; a handler that
+    // waits in a nested loop keeps it (KeepWindows) until it is back.
+    if (keepers_ == 0)
+        deleteLater();
+}
+
+KeepWindows::KeepWindows()
+{
+    for (Form* form : registry()) {
+        ++form->keepers_;
+        kept_.emplace_back(form);
+    }
+}
+
+KeepWindows::~KeepWindows()
+{
+    for (const QPointer<Form>& form : kept_) {
+        if (form && --form->keepers_ == 0 && form->disposed_)
+            form->deleteLater();
+    }
 }
 
 void Form::End()
