@@ -40,6 +40,9 @@ protected:
         const QPixmap& icon = button_.picture_;
         const int shift = isDown() ? 1 : 0;
         const int iconTop = 4 + shift;
+        // The style leaves smoothing on, which blurs the icon on a screen of
+        // more device pixels than logical ones; each pixel stays a block.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawPixmap((width() - icon.width()) / 2 + shift, iconTop, icon);
         const QRect textArea(2 + shift, iconTop + icon.height() + 2, width() - 4,
                              height() - iconTop - icon.height() - 4);
@@ -80,14 +83,18 @@ CommandButton::CommandButton(QWidget* parent, const Design& design)
 
 void CommandButton::setCaption(const QString& caption)
 {
-    if (caption == caption_)
+    if (caption == caption_) {
+        watched_.read();
         return;
+    }
     caption_ = caption;
+    watched_.changed();
     static_cast<View*>(widget_.data())->setText(caption_);
 }
 
 void CommandButton::click()
 {
+    unwatched();
     if (enabled_ && visible_ && onClick)
         onClick();
 }

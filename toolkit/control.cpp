@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
+#include <cmath>
 
 namespace tk {
 
@@ -21,6 +22,16 @@ int buttonsCode(Qt::MouseButtons buttons)
     if (buttons & Qt::MiddleButton)
         code |= MiddleButton;
     return code;
+}
+
+// The pixel of the window under the pointer, from the window's own
+// position of it. Where a pixel has more than one device pixel the pointer
+// can lie inside one, and Qt rounds a widget's positions to the nearest
+// pixel: on the far half of a pixel, the next one. The handlers get the
+// pixel that the screen shows under the pointer.
+QPointF pixelUnder(QPointF windowPosition)
+{
+    return {std::floor(windowPosition.x()), std::floor(windowPosition.y())};
 }
 
 } // namespace
@@ -74,7 +85,12 @@ Control::~Control()
 
 void Control::setMousePointer(tk::MousePointer pointer)
 {
-    mousePointer_ = pointer;
+    if (pointer == mousePointer_) {
+        watched_.read();
+    } else {
+        mousePointer_ = pointer;
+        watched_.changed();
+    }
     switch (pointer) {
     case tk::MousePointer::Default:
         widget_->unsetCursor();
@@ -90,12 +106,15 @@ void Control::setMousePointer(tk::MousePointer pointer)
 
 void Control::Move(double left, double top, double width, double height)
 {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
+    if (left == left_ && top == top_ && width == width_ && height == height_) {
+        watched_.read();
         return;
+    }
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
+    watched_.changed();
     const QRect rect(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
     if (rect != widget_->geometry())
         widget_->setGeometry(rect);
@@ -103,27 +122,60 @@ void Control::Move(double left, double top, double width, double height)
 
 void Control::setVisible(bool visible)
 {
-    if (visible == visible_)
+    if (visible == visible_) {
+        watched_.read();
         return;
+    }
     visible_ = visible;
+    watched_.changed();
     widget_->setVisible(visible);
+    if (!visible)
+        giveUpFocus();
 }
 
 void Control::setEnabled(bool enabled)
 {
-    if (enabled == enabled_)
+    if (enabled == enabled_) {
+        watched_.read();
         return;
+    }
     enabled_ = enabled;
+    watched_.changed();
     widget_->setEnabled(enabled);
+    if (!enabled)
+        giveUpFocus();
+}
+
+// A hidden or disabled control hands the focus on to the next one in the
+// tab order, or to nobody. Qt does so itself only in the active window: a
+// control hidden while a box is over its window would get the keys again
+// once the box has gone.
+void Control::giveUpFocus()
+{
+    QWidget* window = widget_->window();
+    QWidget* focus = window->focusWidget();
+    if (!focus || (focus != widget_ && !widget_->isAncestorOf(focus)))
+        return;
+    for (QWidget* next = focus->nextInFocusChain(); next != focus;
+         next = next->nextInFocusChain()) {
+        if (next->window() == window && next != window && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isVisibleTo(window) && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    focus->clearFocus();
 }
 
 void Control::ZOrder()
 {
+    unwatched();
     widget_->raise();
 }
 
 void Control::Refresh()
 {
+    unwatched();
     widget_->repaint();
 }
 
@@ -149,7 +201,8 @@ bool Control::handleMouse(QEvent* event)
     if (!widget_->isEnabled())
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF pos = mouse->position();
+    const QPointF pos = widget_->mapFrom(widget_->window(), pixelUnder(mouse->scenePosition())) -
+                        QPointF(innerOrigin());
     const double x = pos.x() * unitsPerPixelX();
     const double y = pos.y() * unitsPerPixelY();
     const int shift = shiftCode(mouse->modifiers());
@@ -159,7 +212,7 @@ bool Control::handleMouse(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
             pressed_ = true;
-        pressScene_ = mouse->scenePosition();
+        pressScene_ = pixelUnder(mouse->scenePosition());
         if (onMouseDown)
             onMouseDown(buttonCode(mouse->button()), shift, x, y);
         break;
@@ -186,6 +239,7 @@ bool Control::handleMouse(QEvent* event)
 
 void Control::Drag()
 {
+    unwatched();
     QWidget* window = widget_->window();
     const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
     grab_ = pressScene_ - QPointF(origin);
@@ -198,7 +252,7 @@ bool Control::handleDrag(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     mouse->accept();
-    const QPointF at = mouse->scenePosition();
+    const QPointF at = pixelUnder(mouse->scenePosition());
     if (event->type() == QEvent::MouseMove)
         drag_->moveTo((at - grab_).toPoint());
     if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {

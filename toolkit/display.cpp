@@ -1,14 +1,18 @@
 #include "display.h"
 
+#include "timer.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -113,14 +117,24 @@ QString chooseDisplay()
 
 void Beep()
 {
+    unwatched();
     QApplication::beep();
 }
 
 void updateDisplay()
 {
+    unwatched();
+    // Only the paints that are due: QGuiApplication::sync() would run the
+    // event loop and hand waiting input to handlers before the caller's
+    // own work, which may unload the window under it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     if (QWidget* window = QApplication::activeWindow())
         window->repaint();
-    QGuiApplication::sync();
+    // A round trip: once the server answers, it has done everything asked
+    // of it before (the paints, a pointer shape).
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 } // namespace tk

@@ -14,9 +14,10 @@ QString chooseDisplay();
 // Sounds the display's bell.
 void Beep();
 
-// Draws what is due in the active window and sends everything the windows
-// have asked of the display so far (a pointer shape, say), for a handler
-// that is about to hold the program's one thread.
+// Draws what is due in the windows and waits until the display has done
+// everything the windows asked of it so far (a pointer shape, say), for a
+// handler that is about to hold the program's one thread. No input and no
+// timer is handled meanwhile: what comes waits for the event loop.
 void updateDisplay();
 
 } // namespace tk

@@ -45,6 +45,12 @@ std::function<void()>& endHandler()
 
 bool ending = false;
 
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+           type == QEvent::ShortcutOverride || type == QEvent::Shortcut;
+}
+
 // Qt's application modality keeps real input away from the windows under
 // a modal one; this filter also stops input that reaches a widget by
 // another road, such as an event sent to it directly.
@@ -60,6 +66,7 @@ protected:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
             break;
@@ -68,10 +75,15 @@ protected:
         }
         if (!target->isWidgetType())
             return false;
+        // A key never reaches a control out of sight, whatever Qt thinks
+        // has the focus.
+        const auto* widget = static_cast<QWidget*>(target);
+        if (isKey(event->type()) && !widget->isWindow() && !widget->isVisible())
+            return true;
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return false;
-        const QWidget* window = static_cast<QWidget*>(target)->window();
+        const QWidget* window = widget->window();
         if (window == modal || window->windowType() == Qt::Popup)
             return false;
         // A window that the modal one owns (a popup list of its own, say).
@@ -180,6 +192,7 @@ void Form::load()
 
 Form* Form::find(const QString& name)
 {
+    unwatched();
     for (Form* form : registry()) {
         if (form->name_ == name)
             return form;
@@ -189,6 +202,7 @@ Form* Form::find(const QString& name)
 
 const std::vector<Form*>& Form::loadedForms()
 {
+    unwatched();
     return registry();
 }
 
@@ -238,6 +252,7 @@ void Form::present()
 
 void Form::Show(Modality modality)
 {
+    unwatched();
     if (disposed_)
         return;
     const bool modal = modality == Modality::Modal && !modalLoop_;
@@ -259,19 +274,17 @@ void Form::Show(Modality modality)
     if (!modal)
         return;
 
+    KeepWindows keep;
     QEventLoop loop;
     modalLoop_ = &loop;
-    QPointer<Form> self(this);
     loop.exec(QEventLoop::DialogExec);
-    // The window may be gone by now: it was unloaded inside the loop.
-    if (self) {
-        self->modalLoop_ = nullptr;
-        self->setWindowModality(Qt::NonModal);
-    }
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
 }
 
 void Form::Hide()
 {
+    unwatched();
     hide();
     if (modalLoop_) {
         // The loop returns once the handler under way has; a Show in that
@@ -283,6 +296,7 @@ void Form::Hide()
 
 bool Form::Unload()
 {
+    unwatched();
     if (disposed_)
         return true;
     bool cancel = false;
@@ -315,13 +329,31 @@ void Form::dispose()
     hide();
     if (modalLoop_)
         modalLoop_->quit();
-    // Destroyed once the handler under way has returned, also when that
-    // handler runs inside a nested loop.
-    deleteLater();
+    // Destroyed once the handler under way has returned; a handler that
+    // waits in a nested loop keeps it (KeepWindows) until it is back.
+    if (keepers_ == 0)
+        deleteLater();
+}
+
+KeepWindows::KeepWindows()
+{
+    for (Form* form : registry()) {
+        ++form->keepers_;
+        kept_.emplace_back(form);
+    }
+}
+
+KeepWindows::~KeepWindows()
+{
+    for (const QPointer<Form>& form : kept_) {
+        if (form && --form->keepers_ == 0 && form->disposed_)
+            form->deleteLater();
+    }
 }
 
 void Form::End()
 {
+    unwatched();
     ending = true;
     for (Form* form : std::vector<Form*>(registry()))
         form->dispose();
@@ -334,8 +366,15 @@ std::function<void()> Form::setEndHandler(std::function<void()> handler)
     return std::exchange(endHandler(), std::move(handler));
 }
 
+QString Form::Caption() const
+{
+    unwatched();
+    return windowTitle();
+}
+
 void Form::setCaption(const QString& caption)
 {
+    unwatched();
     if (caption != windowTitle())
         setWindowTitle(caption);
 }
@@ -373,26 +412,31 @@ QMargins Form::framedLikeOthers() const
 
 double Form::Left() const
 {
+    unwatched();
     return pixelsToTwipsX(outerGeometry().x());
 }
 
 double Form::Top() const
 {
+    unwatched();
     return pixelsToTwipsY(outerGeometry().y());
 }
 
 double Form::Width() const
 {
+    unwatched();
     return pixelsToTwipsX(outerGeometry().width());
 }
 
 double Form::Height() const
 {
+    unwatched();
     return pixelsToTwipsY(outerGeometry().height());
 }
 
 void Form::Move(double left, double top, double width, double height)
 {
+    unwatched();
     const QRect outer = outerGeometry();
     const QRect client = geometry();
     const QSize size(std::max(0, twipsToPixelsX(width) - (outer.width() - client.width())),
@@ -407,16 +451,19 @@ void Form::Move(double left, double top, double width, double height)
 
 double Form::ScaleWidth() const
 {
+    unwatched();
     return width() * unitsPerPixelX(design_.scaleMode);
 }
 
 double Form::ScaleHeight() const
 {
+    unwatched();
     return height() * unitsPerPixelY(design_.scaleMode);
 }
 
 void Form::setBackColor(Color color)
 {
+    unwatched();
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(color));
     setPalette(p);
@@ -424,6 +471,7 @@ void Form::setBackColor(Color color)
 
 tk::WindowState Form::WindowState() const
 {
+    unwatched();
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMinimized)
         return WindowState::Minimized;
@@ -434,6 +482,7 @@ tk::WindowState Form::WindowState() const
 
 void Form::setWindowState(tk::WindowState state)
 {
+    unwatched();
     const bool fixed =
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
     titleBar_->allow(qtStateOf(state));

@@ -16,6 +16,7 @@ class QEventLoop;
 namespace tk {
 
 class TitleBarKeeper;
+class KeepWindows;
 
 enum class Border { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
@@ -82,7 +83,7 @@ public:
     // unless tests put something else here. Returns the handler it replaces.
     static std::function<void()> setEndHandler(std::function<void()> handler);
 
-    QString Caption() const { return windowTitle(); }
+    QString Caption() const;
     void setCaption(const QString& caption);
 
     // Outer position and size, in twips.
@@ -124,6 +125,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class KeepWindows;
+
     void load();
     void dispose();
     void present();
@@ -136,11 +139,29 @@ private:
     FormDesign design_;
     QEventLoop* modalLoop_ = nullptr;
     bool disposed_ = false;
+    int keepers_ = 0; // the KeepWindows that hold it
     bool keyPreview_ = false;
     QSize fixedSize_; // a fixed-border window's size, while it is maximized
     // The frame that the window manager said it will draw, once asked.
     mutable std::optional<QMargins> expectedFrame_;
     TitleBarKeeper* titleBar_;
+};
+
+// Held by every call that waits in a nested event loop (a modal window, a
+// message box, a dialog, a popup menu, a yield), where a handler waits
+// while others run. A window unloaded meanwhile is hidden and inert at
+// once (its timers stay off, it does not show again) but destroyed only
+// when every such call that began while it was loaded has returned, so a
+// handler of it that resumes there touches a window that is still there.
+class KeepWindows {
+public:
+    KeepWindows();
+    ~KeepWindows();
+    KeepWindows(const KeepWindows&) = delete;
+    KeepWindows& operator=(const KeepWindows&) = delete;
+
+private:
+    std::vector<QPointer<Form>> kept_;
 };
 
 // Starts the toolkit for the program: fonts, input blocking for modal

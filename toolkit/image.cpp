@@ -3,13 +3,18 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 namespace tk {
 
 namespace {
 
+// Pixels converted at a time for the screen: a band of rows that stays in
+// the processor's cache, a tall narrow strip whole.
+constexpr int bandPixels = 1 << 15;
+
 // Formats that the painter puts on the screen as they are; others are
-// converted, a visible part at a time.
+// converted, a band of the visible part at a time.
 bool drawnAsItIs(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
@@ -46,13 +51,21 @@ protected:
             const QRect part = rect & picture.rect();
             if (part.isEmpty())
                 continue;
-            if (drawnAsItIs(picture.format()))
+            if (drawnAsItIs(picture.format())) {
                 painter.drawImage(part.topLeft(), picture, part);
-            else
-                painter.drawImage(part.topLeft(), picture.copy(part).convertToFormat(
+                continue;
+            }
+            // A band of rows at a time, so that showing a large part costs
+            // little memory beside the picture.
+            const int rows = std::max(1, bandPixels / part.width());
+            for (int top = part.top(); top <= part.bottom(); top += rows) {
+                const QRect band(part.left(), top, part.width(),
+                                 std::min(rows, part.bottom() + 1 - top));
+                painter.drawImage(band.topLeft(), picture.copy(band).convertToFormat(
                                                       picture.hasAlphaChannel()
                                                           ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32));
+            }
         }
     }
 
@@ -71,9 +84,12 @@ Image::Image(QWidget* parent, const Design& design)
 
 void Image::setPicture(const QImage& picture)
 {
-    if (picture.cacheKey() == picture_.cacheKey())
+    if (picture.cacheKey() == picture_.cacheKey()) {
+        watched_.read();
         return;
+    }
     picture_ = picture;
+    watched_.changed();
     // An opaque picture hides what lies under it, so that Qt moves it on
     // the screen by scrolling what is shown instead of painting it anew.
     widget_->setAttribute(Qt::WA_OpaquePaintEvent,

@@ -56,16 +56,16 @@ protected:
 
 private:
     // One ring of a sunken edge: its top and left in one colour, its bottom
-    // and right in the other.
+    // and right in the other. Rows and columns of whole pixels: a line drawn
+    // from pixel to pixel would straddle two device pixels where a pixel has
+    // more than one, and lose half of itself at the label's edge.
     static void drawEdge(QPainter& painter, const QRect& ring, const QColor& topLeft,
                          const QColor& bottomRight)
     {
-        painter.setPen(topLeft);
-        painter.drawLine(ring.topLeft(), ring.topRight());
-        painter.drawLine(ring.topLeft(), ring.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(ring.bottomLeft(), ring.bottomRight());
-        painter.drawLine(ring.topRight(), ring.bottomRight());
+        painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), topLeft);
+        painter.fillRect(QRect(ring.left(), ring.top(), 1, ring.height()), topLeft);
+        painter.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), bottomRight);
+        painter.fillRect(QRect(ring.right(), ring.top(), 1, ring.height()), bottomRight);
     }
 
     Label& label_;
@@ -82,17 +82,23 @@ Label::Label(QWidget* parent, const Design& design)
 
 void Label::setCaption(const QString& caption)
 {
-    if (caption == caption_)
+    if (caption == caption_) {
+        watched_.read();
         return;
+    }
     caption_ = caption;
+    watched_.changed();
     widget_->update();
 }
 
 void Label::setForeColor(Color color)
 {
-    if (color == foreColor_)
+    if (color == foreColor_) {
+        watched_.read();
         return;
+    }
     foreColor_ = color;
+    watched_.changed();
     widget_->update();
 }
 

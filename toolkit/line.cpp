@@ -43,8 +43,14 @@ protected:
         painter.setPen(pen);
         const double left = std::min(design_.x1, design_.x2);
         const double top = std::min(design_.y1, design_.y2);
-        const QPoint from(twipsToPixelsX(design_.x1 - left), twipsToPixelsY(design_.y1 - top));
-        const QPoint to(twipsToPixelsX(design_.x2 - left), twipsToPixelsY(design_.y2 - top));
+        // Through the middles of the end pixels for an odd width, so that the
+        // pen covers whole pixels, and whole device pixels where a pixel has
+        // more than one, rather than half of two.
+        const double middle = design_.width % 2 == 1 ? 0.5 : 0.0;
+        const QPointF from(twipsToPixelsX(design_.x1 - left) + middle,
+                           twipsToPixelsY(design_.y1 - top) + middle);
+        const QPointF to(twipsToPixelsX(design_.x2 - left) + middle,
+                         twipsToPixelsY(design_.y2 - top) + middle);
         painter.drawLine(from, to);
     }
 

@@ -1,14 +1,16 @@
 // The viewer with a 16000 x 16000 24-bit bitmap, in process (offscreen, on
 // a 1280 x 800 screen), all in one run:
 //   PeakMemory: the peak memory that loading it and ten arrow-key steps add
-//     to the process, over the decoded picture's bytes.
+//     to the process, over the bytes of the picture at 24 bits a pixel.
 //   LoadToShown: LoadFile until the picture is on the screen, over a plain
-//     QImageReader::read of the same file; the median of three of each.
+//     read() of the file's bytes into memory, and a plain QImageReader::read
+//     of the same file over it; the median of three of each.
 //   PanStep: an arrow-key step and a drag move of the maximized window,
 //     repaint included, over the same with a 1400 x 900 picture and over a
 //     plain drawImage of the area shown; medians of five batches.
 // The pictures are made by Python's imaging library in a temporary folder.
 
+#include "bench/memory.h"
 #include "bench/windowbench.h"
 #include "tests/driver/fixtures.h"
 #include "toolkit/form.h"
@@ -25,7 +27,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,26 +68,6 @@ QString picture(int width, int height)
 QString huge()
 {
     return picture(16000, 16000);
-}
-
-long long kibibytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(strlen(field))).trimmed().split(' ').front().toLongLong();
-    }
-    return 0;
-}
-
-// Lowers the peak memory mark to what the process holds now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 View& openViewer()
@@ -131,28 +116,58 @@ void PeakMemory(benchmark::State& state)
     const QString path = huge();
     for (auto _ : state) {
         View& view = openViewer();
-        const long long before = kibibytes("VmRSS:");
-        resetPeak();
+        const long long before = bench::kibibytes("VmRSS:");
+        bench::resetPeak();
         view.LoadFile(path);
         QApplication::processEvents();
         for (int i = 0; i < 10; ++i)
             keyStep(view, i % 2 ? Qt::Key_Left : Qt::Key_Up);
-        const long long added = kibibytes("VmHWM:") - before;
-        const double decoded = double(view.picScrollData.Picture().sizeInBytes());
+        const long long added = bench::kibibytes("VmHWM:") - before;
+        const QImage& shown = view.picScrollData.Picture();
+        const double decoded = double(shown.sizeInBytes());
+        const double bytes24 = double((qint64(shown.width()) * 3 + 3) / 4 * 4) * shown.height();
         state.counters["decoded MiB"] = decoded / (1 << 20);
+        state.counters["24-bit MiB"] = bytes24 / (1 << 20);
         state.counters["added MiB"] = double(added) / 1024;
-        state.counters["added / decoded"] = double(added) * 1024 / decoded;
+        state.counters["added / 24-bit"] = double(added) * 1024 / bytes24;
         closeViewer();
     }
+}
+
+// The file's bytes read into fresh memory, as a program that only wants
+// them does; the memory is let go outside the timing.
+double plainRead(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    ::lseek(fd, 0, SEEK_SET);
+    char* bytes = nullptr;
+    const double seconds = secondsOf([&] {
+        bytes = static_cast<char*>(std::malloc(size_t(size)));
+        for (off_t at = 0; bytes && at < size;) {
+            const ssize_t got = ::read(fd, bytes + at, size_t(std::min<off_t>(size - at, 1 << 26)));
+            if (got <= 0)
+                break;
+            at += got;
+        }
+    });
+    benchmark::DoNotOptimize(bytes);
+    std::free(bytes);
+    ::close(fd);
+    return seconds;
 }
 
 void LoadToShown(benchmark::State& state)
 {
     const QString path = huge();
     for (auto _ : state) {
+        std::vector<double> plain;
         std::vector<double> reader;
         std::vector<double> viewer;
         for (int round = 0; round < 3; ++round) {
+            plain.push_back(plainRead(path));
             // The picture is let go outside the timing, as the viewer's is.
             QImage image;
             reader.push_back(secondsOf([&] {
@@ -168,9 +183,11 @@ void LoadToShown(benchmark::State& state)
             }));
             closeViewer();
         }
+        state.counters["read() s"] = median(plain);
         state.counters["QImageReader s"] = median(reader);
         state.counters["LoadFile s"] = median(viewer);
-        state.counters["LoadFile / reader"] = median(viewer) / median(reader);
+        state.counters["LoadFile / read()"] = median(viewer) / median(plain);
+        state.counters["reader / LoadFile"] = median(reader) / median(viewer);
     }
 }
 

@@ -64,10 +64,13 @@ QImage quarters(const std::array<QRgb, 4>& colours)
     return image;
 }
 
-QByteArray topDown(const QByteArray& bmp, int width, int height)
+QByteArray topDown(const QByteArray& bmp)
 {
-    const int offset = qFromLittleEndian<quint32>(bmp.constData() + 10);
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int offset = qFromLittleEndian<qint32>(bmp.constData() + 10);
+    const int width = qFromLittleEndian<qint32>(bmp.constData() + 18);
+    const int height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const int rowBytes = (width * bits + 31) / 32 * 4;
     QByteArray turned = bmp.left(offset);
     qToLittleEndian<qint32>(-height, turned.data() + 22);
     for (int row = height - 1; row >= 0; --row)

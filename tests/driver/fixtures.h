@@ -36,9 +36,9 @@ QImage twoColours();
 QImage quarters(const std::array<QRgb, 4>& colours = {qRgb(255, 0, 0), qRgb(0, 255, 0),
                                                       qRgb(0, 0, 255), qRgb(255, 255, 255)});
 
-// A 24-bit bitmap file's rows turned top down, as some writers store them:
-// the height negative, the first row on top.
-QByteArray topDown(const QByteArray& bmp, int width, int height);
+// An uncompressed bitmap file's rows turned top down, as some writers
+// store them: the height negative, the first row on top.
+QByteArray topDown(const QByteArray& bmp);
 // A PNG that is all header: its IHDR claims the size, no pixels follow.
 QByteArray pngClaiming(quint32 width, quint32 height);
 

@@ -4,6 +4,7 @@
 
 #include "tests/driver/filedialog.h"
 #include "tests/driver/fixtures.h"
+#include "tests/driver/picturefiles.h"
 #include "tests/paint/paint.h"
 
 #include <QGuiApplication>
@@ -132,6 +133,29 @@ TEST_F(Interop, APicturePutByAnotherProgramIsPastedMergedAndSaved)
         clickMenu(f, {"ファイル(&F)", "名前を付けて保存(&A)"});
         answerFile(saved);
         EXPECT_EQ(QImage(saved, "BMP").convertToFormat(QImage::Format_RGB32), expected);
+    }
+}
+
+TEST_F(Interop, APictureCutShortPutByAnotherProgramPastesNothing)
+{
+    QHash<QString, QByteArray> kinds;
+    for (const PictureFile& kind : formatKinds(dir.path()))
+        kinds[kind.name] = kind.bytes;
+    struct Case {
+        const char* name;
+        const char* type;
+    };
+    for (const Case c : {Case{"24-bit.bmp", "image/bmp"}, Case{"rle8.bmp", "image/bmp"},
+                         Case{"picture.png", "image/png"}, Case{"picture.gif", "image/gif"},
+                         Case{"progressive.jpg", "image/jpeg"}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray& bytes = kinds[c.name];
+        const QString cut =
+            written(dir.path(), QString("cut ") + c.name, bytes.left(bytes.size() / 2));
+        XclipOwner owner(cut, c.type);
+        edit("貼り付け(&P)");
+        EXPECT_FALSE(read(&FrmImgEdit::mblnClipShown));
+        EXPECT_EQ(image(), ground);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/driver/filedialog.h"
 #include "tests/driver/fixtures.h"
 #include "tests/driver/mounts.h"
+#include "tests/driver/picturefiles.h"
 #include "tests/platform/files.h"
 #include "tests/platform/wmfwriter.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
@@ -175,9 +177,8 @@ TEST_F(Files, OpenReadsEachKindOfPictureByItsContent)
     const QImage p = pattern();
     const QImage bw = twoColours();
     put(at("top-down.bmp"),
-        topDown(bytesOf(made(p, "bottom-up.bmp",
-                             {"-type", "truecolor", "BMP3:" + at("bottom-up.bmp")})),
-                p.width(), p.height()));
+        topDown(bytesOf(
+            made(p, "bottom-up.bmp", {"-type", "truecolor", "BMP3:" + at("bottom-up.bmp")}))));
     ASSERT_TRUE(p.save(at("png.png")));
     ASSERT_TRUE(QFile::copy(at("png.png"), at("png named.bmp")));
     convert({"-size", "6x4", "xc:red", "xc:blue", "-loop", "0", at("animated.gif")});
@@ -632,9 +633,9 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
     const Case cases[] = {
         {"a missing file", {}, "No such file or directory"},
         {"a text file", "some words\r\nand more\r\n", "Unsupported image format"},
-        {"a PNG cut short", png.left(png.size() / 2), "Unable to read image data"},
+        {"a PNG cut short", png.left(png.size() / 2), "The file ends before the picture does"},
         {"a bitmap cut short", bmp.left(bmp.size() - 10), "The file ends before the picture does"},
-        {"a JPEG of its first bytes", jpeg.left(100), "Unable to read image data"},
+        {"a JPEG of its first bytes", jpeg.left(100), "The file ends before the picture does"},
         {"a metafile cut short", metafile.left(metafile.size() - 12),
          "The metafile has a damaged record"},
         {"a metafile without the placeable header", metafile.mid(22), "Unsupported image format"},
@@ -653,6 +654,33 @@ TEST_F(Files, APictureThatCannotBeReadShowsTheReadErrorAndChangesNothing)
         openDropping(path);
         expectError("読込み中のエラー", c.error);
         EXPECT_EQ(shown(), before);
+    }
+}
+
+TEST_F(Files, EachFormatOpensWithItsExactPixelsAndAFileCutShortShowsTheReadError)
+{
+    ASSERT_TRUE(QDir().mkpath(at("made")));
+    const QList<PictureFile> kinds = formatKinds(at("made"));
+    const QRgb background = gui([w = f] { return tk::toQColor(w->picCanvas.BackColor()).rgb(); });
+    for (const PictureFile& kind : kinds) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString whole = written(dir.path(), kind.name, kind.bytes);
+        openFile(whole);
+        EXPECT_FALSE(boxShown()) << boxText().toStdString();
+        // Over the background where it is clear, in the canvas's 32 bits.
+        QImage canvas(kind.pixels.size(), QImage::Format_RGB32);
+        canvas.fill(background);
+        QPainter(&canvas).drawImage(0, 0, kind.pixels);
+        const Shown opened = shown();
+        EXPECT_EQ(opened.image.format(), QImage::Format_RGB32);
+        EXPECT_EQ(pixelDifference(opened.image, canvas), "");
+        EXPECT_EQ(opened.caption, "paint tool [" + whole + "]");
+
+        const QString cut =
+            written(dir.path(), "cut " + kind.name, kind.bytes.left(kind.bytes.size() / 2));
+        openFile(cut);
+        expectError("読込み中のエラー", "The file ends before the picture does");
+        EXPECT_EQ(shown(), opened);
     }
 }
 

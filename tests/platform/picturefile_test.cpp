@@ -2,17 +2,22 @@
 #include "tests/driver/driver.h"
 #include "tests/driver/fixtures.h"
 #include "tests/driver/mounts.h"
+#include "tests/driver/picturefiles.h"
+#include "toolkit/platform/clipboard.h"
 #include "toolkit/platform/picturefile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <sys/stat.h>
 
 using namespace driver;
+using driver::PictureFile;
 using tk::LoadPicture;
 using tk::PictureLimits;
 using tk::SavePictureBmp;
@@ -38,6 +43,22 @@ QByteArray bmpClaiming(qint32 width, qint32 height, int bits = 24)
     qToLittleEndian<quint16>(1, bmp.data() + 26);
     qToLittleEndian<quint16>(quint16(bits), bmp.data() + 28);
     return bmp;
+}
+
+// A file a test reads, also kept where KANTEL_PICTURE_SEEDS says, in the
+// folder of a fuzz target that starts from it.
+void keepSeed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString seeds = qEnvironmentVariable("KANTEL_PICTURE_SEEDS");
+    if (seeds.isEmpty())
+        return;
+    QString plain = name.toLower();
+    for (QChar& c : plain)
+        if (!c.isLetterOrNumber() && c != u'.')
+            c = u'-';
+    const QString folder = seeds + "/" + target;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put(folder + "/" + plain.replace("--", "-"), bytes);
 }
 
 class Pictures : public UserTest {
@@ -103,7 +124,7 @@ TEST_F(Pictures, ReadsTopDownBitmapsJpegsTheFirstFrameAndAlpha)
     const QImage p = pattern();
     const QString bmp =
         made(p, "bottom-up.bmp", {"-type", "truecolor", "BMP3:" + at("bottom-up.bmp")});
-    put(at("top-down.bmp"), topDown(bytesOf(bmp), p.width(), p.height()));
+    put(at("top-down.bmp"), topDown(bytesOf(bmp)));
     EXPECT_EQ(rgb(LoadPicture(at("top-down.bmp")).image), p);
 
     // JPEG baseline and progressive: the middles of the quarters.
@@ -135,6 +156,108 @@ TEST_F(Pictures, ReadsTopDownBitmapsJpegsTheFirstFrameAndAlpha)
     EXPECT_NEAR(qAlpha(alpha.pixel(1, 1)), 128, 1);
 }
 
+TEST_F(Pictures, EveryKindOfUncompressedBitmapKeepsItsDepthAndItsExactPixels)
+{
+    for (const PictureFile& kind : bitmapKinds(dir.path())) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const tk::LoadedPicture loaded = LoadPicture(written(dir.path(), kind.name, kind.bytes));
+        EXPECT_EQ(loaded.error, "");
+        EXPECT_EQ(loaded.image.format(), kind.held);
+        EXPECT_EQ(driver::pixelDifference(loaded.image, kind.pixels), "");
+        // The same from bytes in memory, as the clipboard's are read.
+        QBuffer bytes;
+        bytes.setData(kind.bytes);
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(tk::DecodePicture(bytes).image, loaded.image);
+        keepSeed("bitmap_fuzz", kind.name, kind.bytes);
+        keepSeed("bitmap_fuzz", "cut " + kind.name, kind.bytes.left(kind.bytes.size() * 3 / 4));
+    }
+}
+
+TEST_F(Pictures, APictureCutShortIsRefusedWhateverItsFormat)
+{
+    const QString cut = "The file ends before the picture does";
+    for (const PictureFile& kind : formatKinds(dir.path())) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const tk::LoadedPicture whole = LoadPicture(written(dir.path(), kind.name, kind.bytes));
+        EXPECT_EQ(whole.error, "");
+        EXPECT_EQ(driver::pixelDifference(whole.image, kind.pixels), "");
+        keepSeed("clipboard_fuzz", kind.name, kind.bytes);
+        for (const qsizetype size : {kind.bytes.size() / 2, kind.bytes.size() * 3 / 4}) {
+            SCOPED_TRACE(size);
+            keepSeed("clipboard_fuzz", QString("cut %1 ").arg(size) + kind.name,
+                     kind.bytes.left(size));
+            const tk::LoadedPicture loaded =
+                LoadPicture(written(dir.path(), "cut " + kind.name, kind.bytes.left(size)));
+            EXPECT_TRUE(loaded.image.isNull());
+            EXPECT_EQ(loaded.error, cut);
+        }
+    }
+}
+
+TEST_F(Pictures, AFileThatLacksOnlyItsEndMarkIsCutShortUnlessThePictureIsWhole)
+{
+    QHash<QString, QByteArray> bytes;
+    for (const PictureFile& kind : formatKinds(dir.path()))
+        bytes[kind.name] = kind.bytes;
+    const QByteArray& jpeg = bytes["baseline.jpg"];
+    const QByteArray& gif = bytes["picture.gif"];
+    ASSERT_TRUE(jpeg.endsWith("\xff\xd9"));
+    ASSERT_TRUE(gif.endsWith(';'));
+    // ImageMagick ends the last line, then the picture.
+    ASSERT_TRUE(bytes["rle8.bmp"].endsWith(QByteArray("\0\0\0\1", 4)));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString error;
+    };
+    const Case cases[] = {
+        {"a JPEG without its end marker", jpeg.chopped(2), "The file ends before the picture does"},
+        {"a PNG without its end chunk", bytes["picture.png"].chopped(12),
+         "The file ends before the picture does"},
+        {"a run-length bitmap without the end of its last line", bytes["rle8.bmp"].chopped(4),
+         "The file ends before the picture does"},
+        {"a bitmap whose palette is cut", bytes["8-bit.bmp"].left(54 + 100),
+         "The file ends before the picture does"},
+        // The pictures are whole: only the mark after them is gone.
+        {"a GIF without its trailer", gif.chopped(1), ""},
+        {"a run-length bitmap without its end mark, its last line ended",
+         bytes["rle8.bmp"].chopped(2), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tk::LoadedPicture loaded = LoadPicture(written(dir.path(), "file", c.bytes));
+        EXPECT_EQ(loaded.error, c.error);
+        EXPECT_EQ(loaded.image.isNull(), !c.error.isEmpty());
+    }
+}
+
+TEST_F(Pictures, TheClipboardsBytesAreReadAsAFileIs)
+{
+    QHash<QString, QByteArray> bytes;
+    for (const PictureFile& kind : formatKinds(dir.path()))
+        bytes[kind.name] = kind.bytes;
+    auto pictureIn = [](const char* type, const QByteArray& data) {
+        QMimeData mime;
+        mime.setData(type, data);
+        return tk::Clipboard::PictureIn(mime);
+    };
+    const QImage whole = pictureIn("image/bmp", bytes["24-bit.bmp"]);
+    EXPECT_EQ(whole.format(), QImage::Format_BGR888);
+    EXPECT_EQ(whole, LoadPicture(written(dir.path(), "24-bit.bmp", bytes["24-bit.bmp"])).image);
+    struct Case {
+        const char* type;
+        QString name;
+    };
+    for (const Case& c : {Case{"image/bmp", "24-bit.bmp"}, Case{"image/bmp", "rle8.bmp"},
+                          Case{"image/png", "picture.png"}, Case{"image/gif", "picture.gif"},
+                          Case{"image/jpeg", "progressive.jpg"}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_FALSE(pictureIn(c.type, bytes[c.name]).isNull());
+        EXPECT_TRUE(pictureIn(c.type, bytes[c.name].left(bytes[c.name].size() / 2)).isNull());
+    }
+}
+
 TEST_F(Pictures, FailuresSayWhyAndGiveNoPicture)
 {
     const QImage p = pattern();
@@ -159,7 +282,8 @@ TEST_F(Pictures, FailuresSayWhyAndGiveNoPicture)
         {"a FIFO", {}, "fifo", "Not a regular file"},
         {"a text file", "just some words\r\n", "text.bmp", "Unsupported image format"},
         {"an empty file", "", "empty.bmp", "Unsupported image format"},
-        {"a PNG cut short", png.left(png.size() / 2), "cut.png", "Unable to read image data"},
+        {"a PNG cut short", png.left(png.size() / 2), "cut.png",
+         "The file ends before the picture does"},
         {"a PNG scrambled", flipped, "scrambled.png", "Unable to read image data"},
         {"a bitmap cut short", bmp.left(bmp.size() - 10), "cut.bmp",
          "The file ends before the picture does"},
@@ -273,6 +397,7 @@ TEST_F(Pictures, SavesA24BitUncompressedBitmapFromAnyFormat)
         {"RGB32", p},
         {"ARGB32", alpha},
         {"RGB888", p.convertToFormat(QImage::Format_RGB888)},
+        {"BGR888, as 24-bit bitmaps are read", p.convertToFormat(QImage::Format_BGR888)},
         {"Indexed8", p.convertToFormat(QImage::Format_Indexed8)},
         {"Mono", twoColours().convertToFormat(QImage::Format_Mono)},
         {"Grayscale8", p.convertToFormat(QImage::Format_Grayscale8)},

@@ -1,12 +1,14 @@
 #include "tests/driver/drops.h"
 #include "tests/driver/filedialog.h"
 #include "tests/driver/mounts.h"
+#include "tests/driver/picturefiles.h"
 #include "tests/platform/files.h"
 #include "viewer.h"
 
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 
 using namespace driver;
 using namespace viewer;
@@ -125,6 +127,42 @@ TEST_F(Files, AFileThatCannotBeShownGivesTheBoxAndKeepsThePicture)
     EXPECT_EQ(boxText(), vast + "\n" + cannotOpen);
     answer(QMessageBox::Ok);
     EXPECT_EQ(title(), "zivevidav - first");
+}
+
+TEST_F(Files, EachFormatShowsItsExactPixelsAndAFileCutShortGivesTheBox)
+{
+    const QString made = folder("made");
+    const QList<PictureFile> kinds = formatKinds(made);
+    open();
+    const QRgb background = gui([] { return tk::toQColor(tk::AppWorkspace).rgb(); });
+    for (const PictureFile& kind : kinds) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString whole = written(files.path(), kind.name, kind.bytes);
+        openDialog();
+        chooseFileFilter(1);
+        answerFile(whole);
+        EXPECT_FALSE(boxShown());
+        const QString title = "zivevidav - " + QFileInfo(kind.name).completeBaseName();
+        EXPECT_EQ(viewer::ViewerTest::title(), title);
+        EXPECT_EQ(pixelDifference(shownPicture(), kind.pixels), "");
+        // On the screen too, over the area's colour where it is clear.
+        QImage seen(kind.pixels.size(), QImage::Format_RGB32);
+        seen.fill(background);
+        QPainter(&seen).drawImage(0, 0, kind.pixels);
+        EXPECT_EQ(pixelDifference(grab(base()).copy(seen.rect()), seen), "");
+        const qint64 shownKey = shownPicture().cacheKey();
+
+        const QString cut =
+            written(files.path(), "cut " + kind.name, kind.bytes.left(kind.bytes.size() / 2));
+        openDialog();
+        chooseFileFilter(1);
+        answerFile(cut);
+        ASSERT_TRUE(boxShown());
+        EXPECT_EQ(boxText(), cut + "\n" + cannotOpen);
+        answer(QMessageBox::Ok);
+        EXPECT_EQ(viewer::ViewerTest::title(), title);
+        EXPECT_EQ(shownPicture().cacheKey(), shownKey);
+    }
 }
 
 TEST_F(Files, TheOpenDialogWantsAFileThatExists)

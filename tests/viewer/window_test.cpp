@@ -291,8 +291,9 @@ TEST_F(Window, AHugePictureIsHeldAsDecodedAndShownWhereverItIsPanned)
     ASSERT_EQ(title(), "zivevidav - huge");
     EXPECT_EQ(pictureSize(), QSize(16000, 16000));
     EXPECT_EQ(limits(), QPoint(272 - 16000, 182 - 16000));
-    // A 24-bit bitmap decodes to 32 bits a pixel, and that is what is kept.
-    EXPECT_EQ(gui([w = v] { return w->picScrollData.Picture().format(); }), QImage::Format_RGB32);
+    // A 24-bit bitmap is read at its 24 bits a pixel, and that is what is
+    // kept.
+    EXPECT_EQ(gui([w = v] { return w->picScrollData.Picture().format(); }), QImage::Format_BGR888);
     EXPECT_TRUE(gui([w = v] { return w->Image1.Picture().isNull(); }));
     EXPECT_EQ(area().pixelColor(100, 100), QColor(200, 40, 40));
 
@@ -406,6 +407,11 @@ TEST_F(Window, DamagedAndHostilePicturesChangeNothingAndNeverCrash)
         write("negative.bmp", header(-5, 7, 24, 0)),
         write("header-only.bmp", goodBytes.left(54)),
         write("garbage.png", "\x89PNG\r\n\x1a\n" + QByteArray(200, '\x7f')),
+        // Cut short, and headers claiming the largest size with nothing
+        // after them.
+        write("cut.bmp", goodBytes.left(goodBytes.size() / 2)),
+        write("huge-claim.bmp", header(16000, 16000, 24, 0)),
+        write("rle-claim.bmp", header(16000, 16000, 8, 1)),
         files.path(),
         files.filePath("nothing-here.bmp"),
     };
@@ -414,29 +420,6 @@ TEST_F(Window, DamagedAndHostilePicturesChangeNothingAndNeverCrash)
         EXPECT_FALSE(load(path));
         EXPECT_EQ(shown(), before);
         EXPECT_EQ(read(&View::mstrFile), "good.bmp");
-    }
-    // A file cut short may show in part, a header claiming the largest
-    // size with nothing after it too; whatever is shown, the window agrees
-    // with itself.
-    struct Partial {
-        QString path;
-        QSize size;
-    };
-    const Partial partial[] = {
-        {write("cut.bmp", goodBytes.left(goodBytes.size() / 2)), QSize(40, 30)},
-        {write("huge-claim.bmp", header(16000, 16000, 24, 0)), QSize(16000, 16000)},
-        {write("rle-claim.bmp", header(16000, 16000, 8, 1)), QSize(16000, 16000)},
-    };
-    for (const Partial& p : partial) {
-        SCOPED_TRACE(p.path.toStdString());
-        const Shown earlier = shown();
-        if (load(p.path)) {
-            EXPECT_EQ(title(), "zivevidav - " + QFileInfo(p.path).baseName());
-            EXPECT_EQ(pictureSize(), p.size);
-            EXPECT_TRUE(saveEnabled());
-        } else {
-            EXPECT_EQ(shown(), earlier);
-        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+class QMimeData;
+
 // The system clipboard, as the windows use it: for pictures.
 namespace tk::Clipboard {
 
@@ -13,8 +15,11 @@ void SetPicture(const QImage& picture);
 // Whether it holds a picture, of this program or another.
 bool HasPicture();
 // The picture on it, or a null image when it holds none that can be read.
-// A picture beyond the limits of opened pictures (256 MiB decoded) is
-// refused before it is decoded.
+// Its bytes are read as an opened picture file is, within the limits of
+// opened pictures (256 MiB decoded): one too large is refused before it is
+// decoded, one cut short is refused.
 QImage GetPicture();
+// The picture that clipboard data holds, as GetPicture reads it.
+QImage PictureIn(const QMimeData& data);
 
 } // namespace tk::Clipboard

@@ -2,6 +2,7 @@
 
 #include "printer.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/timer.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -12,9 +13,9 @@ namespace tk {
 
 bool CommonDialog::ShowColor()
 {
+    unwatched();
     QColorDialog dialog(toQColor(color_));
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     color_ = fromQColor(dialog.selectedColor());
     return true;
@@ -22,11 +23,13 @@ bool CommonDialog::ShowColor()
 
 bool CommonDialog::ShowOpen(int alsoFlags)
 {
+    unwatched();
     return showFileDialog(FileDialogKind::Open, flags_ | alsoFlags);
 }
 
 bool CommonDialog::ShowSave(int alsoFlags)
 {
+    unwatched();
     return showFileDialog(FileDialogKind::Save, flags_ | alsoFlags);
 }
 
@@ -50,6 +53,7 @@ bool CommonDialog::showFileDialog(FileDialogKind kind, int flags)
 
 bool CommonDialog::ShowFont()
 {
+    unwatched();
     FontChoice choice = font_;
     choice.color = color_;
     if (!ShowFontDialog(choice, flags_))
@@ -61,10 +65,10 @@ bool CommonDialog::ShowFont()
 
 bool CommonDialog::ShowPrinter(Printer& printer)
 {
+    unwatched();
     QPrinter chosen(QPrinter::HighResolution);
     QPrintDialog dialog(&chosen);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     printer.choose(chosen);
     return true;

@@ -1,6 +1,7 @@
 #include "filedialog.h"
 
 #include "toolkit/msgbox.h"
+#include "toolkit/timer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -127,9 +128,9 @@ private:
 
 QString ShowFileDialog(FileDialogKind kind, const FileDialogRequest& request)
 {
+    unwatched();
     FileDialog dialog(kind, request);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }

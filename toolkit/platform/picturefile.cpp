@@ -1,7 +1,9 @@
 #include "picturefile.h"
 
+#include "bitmap.h"
 #include "metafile.h"
 #include "savefile.h"
+#include "toolkit/timer.h"
 #include "toolkit/units.h"
 
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QImageWriter>
 #include <QtEndian>
 #include <cerrno>
+#include <cstring>
 
 namespace tk {
 
@@ -32,52 +35,100 @@ int decodedBits(QImage::Format format)
     return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
 }
 
-template <class T> T little(const QByteArray& bytes, int at)
+// The formats whose readers stop where the picture's own lengths and end
+// marks say. Their readers ask for more at the file's end only when the
+// picture goes on beyond it, and then make up what is missing (JPEG, GIF,
+// run-length bitmaps, XBM) or fail (PNG). The readers of formats that may
+// end with the file itself (the textual portable bitmaps) fail by
+// themselves on a file cut short.
+bool endsItself(const QByteArray& format)
 {
-    return qFromLittleEndian<T>(bytes.constData() + at);
+    return format == "bmp" || format == "gif" || format == "jpeg" || format == "png" ||
+           format == "xbm";
 }
 
-// What a Windows bitmap's header says. Qt's reader refuses some huge
-// headers without saying their size, and shows an uncompressed bitmap
-// whose file ends early with its missing rows blank.
-struct BitmapHeader {
-    bool valid = false;
-    qint64 width = 0;
-    qint64 height = 0;
-    int decodedBits = 32;
-    bool cutShort = false;
-};
-
-BitmapHeader readBitmapHeader(const QByteArray& header, qint64 fileSize)
-{
-    BitmapHeader bitmap;
-    if (header.size() < 26 || !header.startsWith("BM"))
-        return bitmap;
-    const qint64 offset = little<quint32>(header, 10);
-    const quint32 infoSize = little<quint32>(header, 14);
-    int bitCount = 0;
-    quint32 compression = 0;
-    if (infoSize == 12) {
-        bitmap.width = little<quint16>(header, 18);
-        bitmap.height = little<quint16>(header, 20);
-        bitCount = little<quint16>(header, 24);
-    } else if (infoSize >= 40 && header.size() >= 34) {
-        bitmap.width = little<qint32>(header, 18);
-        bitmap.height = qAbs(qint64(little<qint32>(header, 22))); // negative: top down
-        bitCount = little<quint16>(header, 28);
-        compression = little<quint32>(header, 30);
-    } else {
-        return bitmap;
+// Hands a reader the bytes of a device and notes whether the reader asked
+// for bytes at its end. Unbuffered, so that each of the reader's requests
+// comes here once, as the reader made it; the bytes come from a buffer of
+// its own, so that a reader that takes a byte at a time takes it from
+// memory.
+class EndWatch : public QIODevice {
+public:
+    explicit EndWatch(QIODevice& bytes)
+        : bytes_(bytes)
+    {
+        Q_ASSERT(bytes.pos() == 0);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    if (bitmap.width <= 0 || bitCount <= 0 || bitCount > 32)
-        return bitmap;
-    bitmap.valid = true;
-    bitmap.decodedBits = bitCount == 1 ? 1 : bitCount <= 8 ? 8 : 32;
-    const bool uncompressed = compression == 0 || compression == 3; // plain, bit fields
-    bitmap.cutShort =
-        uncompressed && !bitmapRowsFit(bitmap.width, bitmap.height, bitCount, fileSize - offset);
-    return bitmap;
-}
+
+    bool isSequential() const override { return bytes_.isSequential(); }
+    qint64 size() const override { return bytes_.size(); }
+    bool seek(qint64 pos) override
+    {
+        if (!QIODevice::seek(pos))
+            return false;
+        const qint64 from = pos - bufferAt_;
+        if (from >= 0 && from <= buffer_.size()) {
+            taken_ = from;
+            return true;
+        }
+        buffer_.clear();
+        taken_ = 0;
+        bufferAt_ = pos;
+        return bytes_.seek(pos);
+    }
+
+    bool readAtEnd = false;
+
+protected:
+    // All that was asked for unless the device ends first: Qt's PNG
+    // reader garbles a request answered in two parts.
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 done = take(data, maxSize);
+        if (done < maxSize) {
+            // A large request goes to the device as it is, a small one
+            // fills the buffer first.
+            buffer_.clear();
+            taken_ = 0;
+            qint64 got = 0;
+            if (maxSize - done >= bufferBytes) {
+                got = bytes_.read(data + done, maxSize - done);
+                bufferAt_ = bytes_.pos();
+            } else {
+                bufferAt_ = bytes_.pos();
+                buffer_ = bytes_.read(bufferBytes);
+                got = buffer_.isEmpty() && !bytes_.atEnd() ? -1 : take(data + done, maxSize - done);
+            }
+            if (got < 0)
+                return done > 0 ? done : -1;
+            done += got;
+        }
+        if (done == 0 && maxSize > 0 && bytes_.atEnd())
+            readAtEnd = true;
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 bufferBytes = 1 << 16;
+
+    // From the buffer, as much as it holds of what is asked for.
+    qint64 take(char* data, qint64 maxSize)
+    {
+        const qint64 count = qMin(maxSize, buffer_.size() - taken_);
+        if (count > 0) {
+            std::memcpy(data, buffer_.constData() + taken_, size_t(count));
+            taken_ += count;
+        }
+        return qMax<qint64>(count, 0);
+    }
+
+    QIODevice& bytes_;
+    QByteArray buffer_;
+    qint64 bufferAt_ = 0; // where the buffer's first byte lies in the device
+    qint64 taken_ = 0;    // of the buffer's bytes
+};
 
 } // namespace
 
@@ -95,9 +146,56 @@ bool bitmapRowsFit(qint64 width, qint64 height, int bitsPerPixel, qint64 bytes)
     return bytes >= 0 && (rowBytes <= 0 || height <= bytes / rowBytes);
 }
 
+QString pictureCutShort()
+{
+    return QStringLiteral("The file ends before the picture does");
+}
+
+LoadedPicture DecodePicture(QIODevice& device, const PictureLimits& limits)
+{
+    // Bitmaps are checked from their header, the others from what Qt's
+    // reader makes of theirs.
+    const BitmapHeader bitmap = ReadBitmapHeader(device.peek(bitmapHeaderBytes), device.size());
+    if (bitmap.valid && exceedsLimits(bitmap.width, bitmap.height, bitmap.decodedBits, limits))
+        return failed(tooLarge(bitmap.width, bitmap.height));
+    if (bitmap.cutShort)
+        return failed(pictureCutShort());
+    if (bitmap.ours)
+        return ReadBitmap(device, bitmap);
+
+    QByteArray format;
+    {
+        // The header by a reader of its own, not watched: finding a GIF's
+        // size reads the file to its end. The format is named from the
+        // bytes at the device's place, so first.
+        QImageReader header(&device);
+        format = header.format();
+        const QSize claimed = header.size();
+        if (claimed.isValid() && exceedsLimits(claimed.width(), claimed.height(),
+                                               decodedBits(header.imageFormat()), limits))
+            return failed(tooLarge(claimed.width(), claimed.height()));
+    }
+    if (!device.seek(0))
+        return failed(device.errorString());
+    // Only the formats that end themselves are watched: the watch costs
+    // a call for each byte that a reader takes one at a time.
+    EndWatch watch(device);
+    QImageReader reader(endsItself(format) ? static_cast<QIODevice*>(&watch) : &device);
+    QImage image;
+    const bool read = reader.read(&image);
+    if (watch.readAtEnd)
+        return failed(pictureCutShort());
+    if (!read)
+        return failed(reader.errorString());
+    if (exceedsLimits(image.width(), image.height(), image.depth(), limits))
+        return failed(tooLarge(image.width(), image.height()));
+    return {image, {}, format};
+}
+
 LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
                           const QColor& metafileBackground)
 {
+    unwatched();
     const QFileInfo info(path);
     if (info.isDir())
         return failed(systemError(EISDIR));
@@ -121,26 +219,7 @@ LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
         picture.format = "wmf";
         return picture;
     }
-    // Bitmaps are checked from their header, the others from what Qt's
-    // reader makes of theirs.
-    const BitmapHeader bitmap = readBitmapHeader(file.peek(34), file.size());
-    if (bitmap.valid && exceedsLimits(bitmap.width, bitmap.height, bitmap.decodedBits, limits))
-        return failed(tooLarge(bitmap.width, bitmap.height));
-    if (bitmap.cutShort)
-        return failed(QStringLiteral("The file ends before the picture does"));
-    QImageReader reader(&file);
-    const QSize claimed = reader.size();
-    if (claimed.isValid() &&
-        exceedsLimits(claimed.width(), claimed.height(), decodedBits(reader.imageFormat()), limits))
-        return failed(tooLarge(claimed.width(), claimed.height()));
-    // Known only until the picture has been read.
-    const QByteArray format = reader.format();
-    QImage image;
-    if (!reader.read(&image))
-        return failed(reader.errorString());
-    if (exceedsLimits(image.width(), image.height(), image.depth(), limits))
-        return failed(tooLarge(image.width(), image.height()));
-    return {image, {}, format};
+    return DecodePicture(file, limits);
 }
 
 namespace {
@@ -164,6 +243,7 @@ void putLittle32(QByteArray& bytes, int at, quint32 value)
 
 QString SavePictureBmp(const QImage& image, const QString& path)
 {
+    unwatched();
     if (image.isNull())
         return nothingToSave();
     const qint64 rowBytes = (qint64(image.width()) * 3 + 3) / 4 * 4;
@@ -215,6 +295,7 @@ QString SavePictureBmp(const QImage& image, const QString& path)
 
 QString SavePictureByName(const QImage& image, const QString& path)
 {
+    unwatched();
     const QString extension = QFileInfo(path).suffix().toLower();
     const char* format = extension == u"png"                           ? "png"
                          : extension == u"jpg" || extension == u"jpeg" ? "jpeg"

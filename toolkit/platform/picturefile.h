@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
+
 namespace tk {
 
 // How large a picture may be, checked from its header before decoding
@@ -28,14 +30,24 @@ struct LoadedPicture {
     QByteArray format; // what it was read as: "bmp", "jpeg", "png", "gif", "wmf", ...
 };
 
-// Reads a picture by its content, whatever the extension: BMP (RLE too),
-// JPEG, GIF (first frame), PNG, ... A picture whose header says it is
-// larger than the limits is refused before it is decoded, and so is an
-// uncompressed bitmap whose file ends before its rows do. A missing or
-// unreadable file gives the system's description, a damaged one the
-// reader's. Only regular files are read (a FIFO would never end). A
-// Windows metafile with the placeable header is drawn on the background
-// at the screen's dots per inch; one without it is no picture.
+// Why a picture whose file ends before the picture does is refused.
+QString pictureCutShort();
+
+// Reads a picture from a device by its content, whatever the extension:
+// BMP (RLE too), JPEG, GIF (first frame), PNG, ... A picture whose header
+// says it is larger than the limits is refused before it is decoded, and
+// so is an uncompressed bitmap whose file ends before its rows do; those
+// are read by a reader of our own, straight into the picture (24-bit ones
+// stay 24-bit), the others by Qt's. A picture whose reader wants more than
+// the file holds is refused too, as cut short. A damaged picture gives the
+// reader's description. The device stands at the picture's start.
+LoadedPicture DecodePicture(QIODevice& device, const PictureLimits& limits = {});
+
+// Reads a picture file as DecodePicture does. A missing or unreadable file
+// gives the system's description. Only regular files are read (a FIFO
+// would never end). A Windows metafile with the placeable header is drawn
+// on the background at the screen's dots per inch; one without it is no
+// picture.
 LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits = {},
                           const QColor& metafileBackground = Qt::white);
 
