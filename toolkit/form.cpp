@@ -140,6 +140,8 @@ Qt::WindowStates qtStateOf(WindowState state)
     return Qt::WindowNoState;
 }
 
+} // namespace
+
 // The window on top of the others, which a modal window opening now is
 // modal over: the innermost one shown modal, else the first one shown.
 Form* topWindow(const Form* opening)
@@ -153,8 +155,6 @@ Form* topWindow(const Form* opening)
     }
     return top;
 }
-
-} // namespace
 
 Form::Form(const char* name, const FormDesign& design)
     : QWidget(nullptr, flagsOf(design))

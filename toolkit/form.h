@@ -164,6 +164,11 @@ private:
     std::vector<QPointer<Form>> kept_;
 };
 
+// The window on top of the others, which a window opening now (not
+// counted) is modal over: the innermost one shown modal, else the first
+// one shown. Nothing when none is shown.
+Form* topWindow(const Form* opening = nullptr);
+
 // Starts the toolkit for the program: fonts, input blocking for modal
 // windows, the real clock, and room to decode huge pictures.
 void startToolkit();

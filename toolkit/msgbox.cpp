@@ -43,7 +43,10 @@ QWidget* opener()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    // None is active while the window manager has yet to activate one.
+    return topWindow();
 }
 
 // A window manager draws the title centred between the buttons of the
