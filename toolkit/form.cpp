@@ -223,7 +223,8 @@ void Form::present()
 {
     if (!design_.showInTaskbar && !isVisible())
         keepOutOfTaskbar(this);
-    titleBar_->allow(qtStateOf(design_.windowState));
+    // With any state a handler has set since (the viewer maximizes in its Load).
+    titleBar_->allow(qtStateOf(design_.windowState) | windowState());
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {

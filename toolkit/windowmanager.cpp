@@ -102,7 +102,7 @@ enum : uint32_t {
 
 } // namespace
 
-void tellTitleBar(QWidget* window, const TitleBar& bar)
+void tellTitleBar(QWidget* window, const TitleBar& bar, Qt::WindowStates programs)
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
@@ -128,6 +128,11 @@ void tellTitleBar(QWidget* window, const TitleBar& bar)
             }
         }
     }
+    if (programs & Qt::WindowMinimized)
+        hints.functions |= FunctionMinimize;
+    // A window manager maximizes only a window it may resize.
+    if (programs & Qt::WindowMaximized)
+        hints.functions |= FunctionMaximize | FunctionResize;
     const xcb_atom_t motif = atom(connection, "_MOTIF_WM_HINTS");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
                         static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5, &hints);
@@ -181,9 +186,28 @@ bool TitleBarKeeper::eventFilter(QObject*, QEvent* event)
             Qt::QueuedConnection);
     } else {
         // The window manager's other changes (a restore) are the user's.
-        allowed_ = state;
+        allow(state);
     }
     return false;
+}
+
+// A state the title bar does not offer is among the window's functions
+// while it is allowed, so that the window manager carries it out.
+void TitleBarKeeper::allow(Qt::WindowStates state)
+{
+    const auto extra = [this](Qt::WindowStates states) {
+        const bool offered = bar_.decorated && bar_.closeBox;
+        Qt::WindowStates result;
+        if ((states & Qt::WindowMinimized) && !(offered && bar_.minButton))
+            result |= Qt::WindowMinimized;
+        if ((states & Qt::WindowMaximized) && !(offered && bar_.maxButton))
+            result |= Qt::WindowMaximized;
+        return result;
+    };
+    const Qt::WindowStates before = extra(allowed_);
+    allowed_ = state;
+    if (extra(state) != before)
+        tellTitleBar(window_, bar_, extra(state));
 }
 
 void keepOutOfTaskbar(QWidget* window)

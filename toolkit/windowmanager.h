@@ -22,7 +22,9 @@ struct TitleBar {
 // Tells the window manager the frame's buttons and what it may do with the
 // window (the decorations and the functions of its Motif hints), so that
 // none offers what the layout has not. Call it before the window is shown.
-void tellTitleBar(QWidget* window, const TitleBar& bar);
+// The states the program itself puts the window in are among the functions
+// (else a window manager may refuse them) but get no button.
+void tellTitleBar(QWidget* window, const TitleBar& bar, Qt::WindowStates programs = {});
 
 // Makes a window the transient of the one it is modal over, which a window
 // manager keeps it above. Qt says so itself only for dialogs.
@@ -35,7 +37,7 @@ class TitleBarKeeper : public QObject {
 public:
     TitleBarKeeper(QWidget* window, const TitleBar& bar);
     // The program's own wish, which is always kept.
-    void allow(Qt::WindowStates state) { allowed_ = state; }
+    void allow(Qt::WindowStates state);
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override;
