@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QString>
+
 namespace tk {
 
-// Whether the windows have a screen to show on. Where Qt is to use X11 (its
-// default here, or named by QT_QPA_PLATFORM) this opens the X display, as
-// Qt will, so a server that listens only on its abstract socket counts; a
-// Wayland session or another platform named there is Qt's to try.
-bool displayAvailable();
+// Chooses the platform that Qt shows the windows on, before the application
+// starts: the one QT_QPA_PLATFORM names if it can be reached, else the X
+// display (also in a Wayland session, whose X server lets windows stand at
+// their places), else a Wayland compositor. Returns why there is none, or an
+// empty text.
+QString chooseDisplay();
 
 // Sounds the display's bell.
 void Beep();

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -117,12 +118,49 @@ bool closable(const FormDesign& d)
     return d.border != Border::None && d.controlBox;
 }
 
+TitleBar titleBarOf(const FormDesign& d)
+{
+    return {.decorated = d.border != Border::None,
+            .sizable = d.border == Border::Sizable,
+            .closeBox = d.controlBox,
+            .minButton = d.minButton,
+            .maxButton = d.maxButton};
+}
+
+Qt::WindowStates qtStateOf(WindowState state)
+{
+    switch (state) {
+    case WindowState::Minimized:
+        return Qt::WindowMinimized;
+    case WindowState::Maximized:
+        return Qt::WindowMaximized;
+    case WindowState::Normal:
+        break;
+    }
+    return Qt::WindowNoState;
+}
+
 } // namespace
+
+// The window on top of the others, which a modal window opening now is
+// modal over: the innermost one shown modal, else the first one shown.
+Form* topWindow(const Form* opening)
+{
+    Form* top = nullptr;
+    for (Form* form : registry()) {
+        if (form == opening || !form->isVisible())
+            continue;
+        if (form->isModalShown() || !top)
+            top = form;
+    }
+    return top;
+}
 
 Form::Form(const char* name, const FormDesign& design)
     : QWidget(nullptr, flagsOf(design))
     , name_(QString::fromLatin1(name))
     , design_(design)
+    , titleBar_(new TitleBarKeeper(this, titleBarOf(design)))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(design.caption);
@@ -133,6 +171,8 @@ Form::Form(const char* name, const FormDesign& design)
     setPalette(p);
     setAutoFillBackground(true);
     setFont(toQFont({}));
+    // Before the window manager is asked what frame it will draw.
+    tellTitleBar(this, titleBarOf(design));
     placeClientArea(design.left, design.top, design.width, design.height);
     if (design.border == Border::FixedSingle || design.border == Border::FixedDialog)
         setFixedSize(size());
@@ -183,6 +223,8 @@ void Form::present()
 {
     if (!design_.showInTaskbar && !isVisible())
         keepOutOfTaskbar(this);
+    // With any state a handler has set since (the viewer maximizes in its Load).
+    titleBar_->allow(qtStateOf(design_.windowState) | windowState());
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {
@@ -193,6 +235,7 @@ void Form::present()
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 setGeometry(screen->geometry());
             showFullScreen();
+            keepFullScreen(this);
             break;
         }
         showMaximized();
@@ -220,7 +263,15 @@ void Form::Show(Modality modality)
             hide();
         setWindowModality(Qt::ApplicationModal);
     }
+    Form* over = modal ? topWindow(this) : nullptr;
+    if (over) {
+        winId();
+        windowHandle()->setTransientParent(over->windowHandle());
+    }
     present();
+    // Qt's show takes it back from what is not a dialog.
+    if (over)
+        setTransientFor(this, over);
     if (!modal)
         return;
 
@@ -435,6 +486,7 @@ void Form::setWindowState(tk::WindowState state)
     unwatched();
     const bool fixed =
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
+    titleBar_->allow(qtStateOf(state));
     switch (state) {
     case WindowState::Normal:
         // The fixed size comes back in changeEvent.

@@ -15,6 +15,7 @@ class QEventLoop;
 
 namespace tk {
 
+class TitleBarKeeper;
 class KeepWindows;
 
 enum class Border { None, FixedSingle, Sizable, FixedDialog };
@@ -143,6 +144,7 @@ private:
     QSize fixedSize_; // a fixed-border window's size, while it is maximized
     // The frame that the window manager said it will draw, once asked.
     mutable std::optional<QMargins> expectedFrame_;
+    TitleBarKeeper* titleBar_;
 };
 
 // Held by every call that waits in a nested event loop (a modal window, a
@@ -161,6 +163,11 @@ public:
 private:
     std::vector<QPointer<Form>> kept_;
 };
+
+// The window on top of the others, which a window opening now (not
+// counted) is modal over: the innermost one shown modal, else the first
+// one shown. Nothing when none is shown.
+Form* topWindow(const Form* opening = nullptr);
 
 // Starts the toolkit for the program: fonts, input blocking for modal
 // windows, the real clock, and room to decode huge pictures.

@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "timer.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -42,7 +43,10 @@ QWidget* opener()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    // None is active while the window manager has yet to activate one.
+    return topWindow();
 }
 
 // A window manager draws the title centred between the buttons of the
@@ -103,6 +107,16 @@ void place(QWidget& dialog, const QWidget* over, Place where)
     dialog.setGeometry(frame.marginsRemoved(margins));
 }
 
+// A box or dialog offers its close button (Esc) and nothing more.
+TitleBar titleBarOf(const QWidget& dialog)
+{
+    TitleBar bar;
+    bar.closeBox = true;
+    bar.sizable = !qobject_cast<const QMessageBox*>(&dialog) &&
+                  dialog.minimumSize() != dialog.maximumSize();
+    return bar;
+}
+
 // Places a dialog as it is shown: by then it has its size, which a message
 // box only sets as it handles its show event, so that comes first.
 class Placement : public QObject {
@@ -122,6 +136,11 @@ protected:
         auto& dialog = *static_cast<QWidget*>(watched);
         fitTitle(dialog);
         place(dialog, opener_, where_);
+        // Before it is mapped: a frame with a close button and no other,
+        // above the window it is modal over.
+        tellTitleBar(&dialog, titleBarOf(dialog));
+        if (opener_ && opener_->windowHandle())
+            dialog.windowHandle()->setTransientParent(opener_->windowHandle());
         return true;
     }
 
@@ -136,6 +155,8 @@ int execDialog(QDialog& dialog, Place where)
 {
     Placement placement(opener(), where);
     dialog.installEventFilter(&placement);
+    // Where the window manager minimizes or maximizes it anyway.
+    TitleBarKeeper keeper(&dialog, titleBarOf(dialog));
     KeepWindows keep;
     const int result = dialog.exec();
     dialog.removeEventFilter(&placement);

@@ -115,16 +115,20 @@ bool startServer(std::string& error)
     return true;
 }
 
-bool startWindowManager(std::string& error)
+bool startWindowManager(std::string& error, const std::string& name)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
     static pid_t managerPid = 0;
-    managerPid =
-        startChild({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"}, std::move(environment));
+    // xfwm4 wants a session bus, and draws no shadows without compositing.
+    managerPid = startChild(
+        name == "xfwm4"
+            ? std::vector<std::string>{"dbus-run-session", "xfwm4", "--compositor=off"}
+            : std::vector<std::string>{"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"},
+        std::move(environment));
     if (managerPid < 0) {
-        error = "cannot start openbox";
+        error = "cannot start " + name;
         return false;
     }
     std::atexit([] {
@@ -149,7 +153,7 @@ bool startWindowManager(std::string& error)
         },
         std::chrono::seconds(15));
     if (!running) {
-        error = "openbox did not take the screen";
+        error = name + " did not take the screen";
         return false;
     }
     // It says so as it starts, but manages windows only once it has read
@@ -190,7 +194,7 @@ bool startWindowManager(std::string& error)
         XSync(display(), False);
     }
     if (!managing)
-        error = "openbox does not manage windows";
+        error = name + " does not manage windows";
     return managing;
 }
 

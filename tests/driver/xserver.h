@@ -20,9 +20,10 @@ namespace driver::x11 {
 // any other thread exists; false, with the reason, when it does not start.
 bool startServer(std::string& error);
 
-// Starts openbox on the server and waits until it manages windows; call
-// after startServer. False, with the reason, when it does not start.
-bool startWindowManager(std::string& error);
+// Starts a window manager (openbox or xfwm4) on the server and waits until
+// it manages windows; call after startServer. False, with the reason, when
+// it does not start.
+bool startWindowManager(std::string& error, const std::string& name = "openbox");
 
 // A top-level window's frame as the window manager put it on the screen:
 // the window manager's own window around it, border included, or the
