@@ -1,19 +1,23 @@
 #pragma once
 
+#include <QString>
+
 namespace tk {
 
-// Whether the windows have a screen to show on. Where Qt is to use X11 (its
-// default here, or named by QT_QPA_PLATFORM) this opens the X display, as
-// Qt will, so a server that listens only on its abstract socket counts; a
-// Wayland session or another platform named there is Qt's to try.
-bool displayAvailable();
+// Chooses the platform that Qt shows the windows on, before the application
+// starts: the one QT_QPA_PLATFORM names if it can be reached, else the X
+// display (also in a Wayland session, whose X server lets windows stand at
+// their places), else a Wayland compositor. Returns why there is none, or an
+// empty text.
+QString chooseDisplay();
 
 // Sounds the display's bell.
 void Beep();
 
-// Draws what is due in the active window and sends everything the windows
-// have asked of the display so far (a pointer shape, say), for a handler
-// that is about to hold the program's one thread.
+// Draws what is due in the windows and waits until the display has done
+// everything the windows asked of it so far (a pointer shape, say), for a
+// handler that is about to hold the program's one thread. No input and no
+// timer is handled meanwhile: what comes waits for the event loop.
 void updateDisplay();
 
 } // namespace tk

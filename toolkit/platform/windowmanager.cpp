@@ -1,9 +1,12 @@
 #include "windowmanager.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,7 +46,169 @@ PropertyReply property(xcb_connection_t* connection, xcb_window_t window, xcb_at
         &std::free);
 }
 
+bool hasState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netWmState,
+              xcb_atom_t state)
+{
+    const PropertyReply reply = property(connection, window, netWmState, XCB_ATOM_ATOM, 64);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::find(states, states + count, state) != states + count;
+}
+
+void askFullScreen(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netWmState,
+                   xcb_atom_t fullScreen)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = netWmState;
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = fullScreen;
+    message.data.data32[3] = 1; // asked by a program
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// The Motif window manager hints, as every X window manager reads them.
+struct MotifHints {
+    uint32_t flags;
+    uint32_t functions;
+    uint32_t decorations;
+    int32_t inputMode;
+    uint32_t status;
+};
+enum : uint32_t { HintFunctions = 1, HintDecorations = 2 };
+enum : uint32_t {
+    FunctionResize = 2,
+    FunctionMove = 4,
+    FunctionMinimize = 8,
+    FunctionMaximize = 16,
+    FunctionClose = 32
+};
+enum : uint32_t {
+    DecorBorder = 2,
+    DecorResizeHandle = 4,
+    DecorTitle = 8,
+    DecorMenu = 16,
+    DecorMinimize = 32,
+    DecorMaximize = 64
+};
+
 } // namespace
+
+void tellTitleBar(QWidget* window, const TitleBar& bar, Qt::WindowStates programs)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    MotifHints hints{HintFunctions | HintDecorations, 0, 0, 0, 0};
+    if (bar.decorated) {
+        hints.functions |= FunctionMove;
+        hints.decorations |= DecorBorder | DecorTitle;
+        if (bar.sizable) {
+            hints.functions |= FunctionResize;
+            hints.decorations |= DecorResizeHandle;
+        }
+        if (bar.closeBox) {
+            hints.functions |= FunctionClose;
+            hints.decorations |= DecorMenu;
+            if (bar.minButton) {
+                hints.functions |= FunctionMinimize;
+                hints.decorations |= DecorMinimize;
+            }
+            if (bar.maxButton) {
+                hints.functions |= FunctionMaximize;
+                hints.decorations |= DecorMaximize;
+            }
+        }
+    }
+    if (programs & Qt::WindowMinimized)
+        hints.functions |= FunctionMinimize;
+    // A window manager maximizes only a window it may resize.
+    if (programs & Qt::WindowMaximized)
+        hints.functions |= FunctionMaximize | FunctionResize;
+    const xcb_atom_t motif = atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5, &hints);
+    xcb_flush(connection);
+}
+
+void setTransientFor(QWidget* window, QWidget* owner)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(owner->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &id);
+    xcb_flush(connection);
+}
+
+TitleBarKeeper::TitleBarKeeper(QWidget* window, const TitleBar& bar)
+    : QObject(window)
+    , window_(window)
+    , bar_(bar)
+{
+    window->installEventFilter(this);
+}
+
+bool TitleBarKeeper::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange)
+        return false;
+    const Qt::WindowStates state = window_->windowState();
+    const bool offered = bar_.decorated && bar_.closeBox;
+    Qt::WindowStates undo;
+    if ((state & Qt::WindowMinimized) && !(offered && bar_.minButton) &&
+        !(allowed_ & Qt::WindowMinimized))
+        undo |= Qt::WindowMinimized;
+    if ((state & Qt::WindowMaximized) && !(offered && bar_.maxButton) &&
+        !(allowed_ & Qt::WindowMaximized))
+        undo |= Qt::WindowMaximized;
+    if (undo) {
+        // After the change is through: Qt is still taking it in.
+        QMetaObject::invokeMethod(
+            window_,
+            [window = window_, undo] {
+                window->setWindowState(window->windowState() & ~undo);
+                if (undo & Qt::WindowMinimized) {
+                    window->raise();
+                    window->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+    } else {
+        // The window manager's other changes (a restore) are the user's.
+        allow(state);
+    }
+    return false;
+}
+
+// A state the title bar does not offer is among the window's functions
+// while it is allowed, so that the window manager carries it out.
+void TitleBarKeeper::allow(Qt::WindowStates state)
+{
+    const auto extra = [this](Qt::WindowStates states) {
+        const bool offered = bar_.decorated && bar_.closeBox;
+        Qt::WindowStates result;
+        if ((states & Qt::WindowMinimized) && !(offered && bar_.minButton))
+            result |= Qt::WindowMinimized;
+        if ((states & Qt::WindowMaximized) && !(offered && bar_.maxButton))
+            result |= Qt::WindowMaximized;
+        return result;
+    };
+    const Qt::WindowStates before = extra(allowed_);
+    allowed_ = state;
+    if (extra(state) != before)
+        tellTitleBar(window_, bar_, extra(state));
+}
 
 void keepOutOfTaskbar(QWidget* window)
 {
@@ -103,6 +268,33 @@ std::optional<QMargins> expectedFrame(QWidget* window)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+void keepFullScreen(QWidget* window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    // weston's window manager, for X programs, takes the state only once
+    // its own surface for the window is there, which no event tells, and
+    // writes the state without it when the window maps. So the state is
+    // looked at for a while after the window is shown, and asked for again
+    // where it is missing.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t netWmState = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t fullScreen = atom(connection, "_NET_WM_STATE_FULLSCREEN");
+    auto* check = new QTimer(window);
+    check->setInterval(250);
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(check, &QTimer::timeout, window, [=] {
+        if (!window->isVisible() || ++*looks > 20) {
+            check->deleteLater();
+            return;
+        }
+        if (!hasState(connection, id, netWmState, fullScreen))
+            askFullScreen(connection, id, netWmState, fullScreen);
+    });
+    check->start();
 }
 
 } // namespace tk
