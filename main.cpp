@@ -1,6 +1,6 @@
 #include "shell/start.h"
-#include "toolkit/display.h"
 #include "toolkit/form.h"
+#include "toolkit/platform/display.h"
 
 #include <QApplication>
 #include <cstdio>

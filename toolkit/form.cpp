@@ -5,8 +5,8 @@
 #include "fonts.h"
 #include "keycode.h"
 #include "timer.h"
+#include "toolkit/platform/windowmanager.h"
 #include "units.h"
-#include "windowmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "form.h"
 #include "timer.h"
-#include "windowmanager.h"
+#include "toolkit/platform/windowmanager.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "display.h"
 
-#include "timer.h"
+#include "toolkit/timer.h"
 
 #include <QApplication>
 #include <QByteArray>
