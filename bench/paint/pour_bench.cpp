@@ -12,8 +12,8 @@
 #include "bench/windowbench.h"
 #include "canvas.h"
 #include "paint/frmimgedit.h"
+#include "toolkit/floodfill.h"
 #include "toolkit/form.h"
-#include "toolkit/platform/floodfill.h"
 
 #include <QApplication>
 #include <QImage>

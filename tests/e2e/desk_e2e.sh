@@ -47,7 +47,11 @@ set -e
 [ "$status" -eq 1 ] || fail "--help to a full disk: exit status $status"
 
 start_program "$kantel" -nolisten unix
-[ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ] || fail "the X server has a socket file"
+# A socket file left by an earlier server of that number may be there; none
+# answers on it.
+socket_file="/tmp/.X11-unix/X${DISPLAY#:}"
+! python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
+  "$socket_file" 2>/dev/null || fail "the X server has a socket file"
 
 splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
 [[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||
