@@ -537,6 +537,12 @@ TEST_F(Sound, AServerThatNeverAnswersHoldsThePlayForAtMostTwoSeconds)
 
     qputenv("PULSE_SERVER", server);
     qunsetenv("PULSE_RUNTIME_PATH");
+    // The connection given up on is still waiting for its answer; the next
+    // sound does not wait behind it.
+    bool played = false;
+    const Heard heard = playAndHear(path, &played);
+    EXPECT_TRUE(played);
+    EXPECT_NEAR(heard.seconds(), 0.3, 0.020);
     ::shutdown(listener, SHUT_RDWR);
     acceptor.join();
     ::close(listener);

@@ -53,8 +53,9 @@ private:
 };
 
 // Runs, without a sound server, what a fresh process does first to start a
-// sound, so that a process that did this before its sound was handed to it
-// starts that sound sooner.
+// sound, and starts the thread that will connect to the server, so that a
+// process that did this before its sound was handed to it starts that sound
+// sooner.
 void warmUp();
 
 // Plays the wave sound in the file to its end and returns once it has been
