@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <pulse/context.h>
-#include <pulse/mainloop.h>
 #include <pulse/simple.h>
+#include <pulse/thread-mainloop.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -59,8 +59,30 @@ Connectors& connectors()
     return *all;
 }
 
-void connectLoop(Connector* self)
+// What the simple API does in a fresh process before it talks to a server,
+// done without one: the connection's first allocations on this thread, and
+// a thread for the library's own loop started and ended, so that the one
+// for the sound finds its stack and its memory ready.
+void warmUpHere()
 {
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    if (!loop)
+        return;
+    // A context reads the client's configuration and makes its memory pool;
+    // it only talks to a server once it is connected.
+    if (pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Kantel"))
+        pa_context_unref(context);
+    if (pa_threaded_mainloop_start(loop) == 0)
+        pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+}
+
+enum class Warm { Up, No };
+
+void connectLoop(Connector* self, Warm warm)
+{
+    if (warm == Warm::Up)
+        warmUpHere();
     Connectors& all = connectors();
     std::unique_lock lock(all.mutex);
     for (;;) {
@@ -85,11 +107,11 @@ void connectLoop(Connector* self)
 
 // Starts a connector that waits in the idle list. False when no thread can
 // be made.
-bool startConnector()
+bool startConnector(Warm warm)
 {
     auto* connector = new Connector;
     try {
-        std::thread(connectLoop, connector).detach();
+        std::thread(connectLoop, connector, warm).detach();
     } catch (const std::system_error&) {
         delete connector;
         return false;
@@ -107,7 +129,7 @@ pa_simple* connect(const pa_sample_spec& spec, const pa_channel_map& map)
     Connectors& all = connectors();
     std::unique_lock lock(all.mutex);
     // One that was given up on is still connecting; the sound gets another.
-    if (all.idle.empty() && !startConnector())
+    if (all.idle.empty() && !startConnector(Warm::No))
         return nullptr;
     Connector* connector = all.idle.back();
     all.idle.pop_back();
@@ -318,19 +340,9 @@ size_t Decoder::read(void* buffer, size_t frames)
 
 void warmUp()
 {
-    {
-        std::lock_guard lock(connectors().mutex);
-        if (connectors().idle.empty())
-            startConnector();
-    }
-    pa_mainloop* loop = pa_mainloop_new();
-    if (!loop)
-        return;
-    // A context reads the client's configuration and makes its memory pool;
-    // it only talks to a server once it is connected.
-    if (pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Kantel"))
-        pa_context_unref(context);
-    pa_mainloop_free(loop);
+    std::lock_guard lock(connectors().mutex);
+    if (connectors().idle.empty())
+        startConnector(Warm::Up);
 }
 
 bool play(int fd)

@@ -52,10 +52,10 @@ private:
     pa_channel_map map_{};
 };
 
-// Runs, without a sound server, what a fresh process does first to start a
-// sound, and starts the thread that will connect to the server, so that a
-// process that did this before its sound was handed to it starts that sound
-// sooner.
+// Starts the thread that will connect to the sound server and has it run,
+// without a server, what a fresh process does first to start a sound, so
+// that a process that did this before its sound was handed to it starts
+// that sound sooner. Returns at once.
 void warmUp();
 
 // Plays the wave sound in the file to its end and returns once it has been
