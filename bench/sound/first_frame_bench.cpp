@@ -9,6 +9,16 @@
 // count a player a little slower than another as a whole block slower in
 // every round, or as no slower at all. Each round ends its sound by killing
 // the server, which is then started again.
+//
+// The first frame comes with the block the sink takes next, so a round's
+// time is the wait for a block boundary: two players a millisecond apart
+// mostly land in the same block, and now and then one a block later. So
+// each ratio is one of means, over rounds in which the three players make
+// their calls at the same point of a block, in an order that turns round
+// by round; a median of per-round ratios would read 1 for any player less
+// than half a block behind. Beside each ratio, twice the standard error of
+// the per-round differences from the bare player, over its mean: the ratio
+// is within that of the true one in 19 runs of 20.
 
 #include "tests/driver/soundserver.h"
 #include "toolkit/form.h"
@@ -18,6 +28,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <numeric>
@@ -109,24 +120,43 @@ double round(Player player, const std::string& path, double phase)
 void FirstFrame(benchmark::State& state)
 {
     const std::string& path = files[state.range(0)];
-    constexpr int rounds = 96;
-    std::vector<double> bare, synchronous, command;
+    constexpr int rounds = 192;
+    constexpr Player players[] = {Player::Bare, Player::Synchronous, Player::Command};
+    std::vector<double> ms[3]; // by player
     for (auto _ : state) {
         for (int i = 0; i < rounds; ++i) {
             const double phase = (i + 0.5) / rounds;
-            bare.push_back(round(Player::Bare, path, phase));
-            synchronous.push_back(round(Player::Synchronous, path, phase));
-            command.push_back(round(Player::Command, path, phase));
+            double took[3];
+            for (int k = 0; k < 3; ++k) {
+                const int p = (i + k) % 3;
+                took[p] = round(players[p], path, phase);
+            }
+            for (int p = 0; p < 3; ++p)
+                ms[p].push_back(took[p]);
         }
     }
     auto mean = [](const std::vector<double>& v) {
         return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
     };
-    state.counters["bare_ms"] = mean(bare);
-    state.counters["sync_ms"] = mean(synchronous);
-    state.counters["command_ms"] = mean(command);
-    state.counters["sync_ratio"] = mean(synchronous) / mean(bare);
-    state.counters["command_ratio"] = mean(command) / mean(bare);
+    const double bare = mean(ms[0]);
+    // Twice the standard error of the mean difference from the bare player.
+    auto spread = [&](const std::vector<double>& v) {
+        std::vector<double> d(v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+            d[i] = v[i] - ms[0][i];
+        const double m = mean(d);
+        double squares = 0;
+        for (double x : d)
+            squares += (x - m) * (x - m);
+        return 2 * std::sqrt(squares / double(d.size() - 1) / double(d.size()));
+    };
+    state.counters["bare_ms"] = bare;
+    state.counters["sync_ms"] = mean(ms[1]);
+    state.counters["command_ms"] = mean(ms[2]);
+    state.counters["sync_ratio"] = mean(ms[1]) / bare;
+    state.counters["sync_ratio_err"] = spread(ms[1]) / bare;
+    state.counters["command_ratio"] = mean(ms[2]) / bare;
+    state.counters["command_ratio_err"] = spread(ms[2]) / bare;
 }
 BENCHMARK(FirstFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
