@@ -28,8 +28,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cmath>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <pulse/simple.h>

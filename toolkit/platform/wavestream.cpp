@@ -105,8 +105,8 @@ void connectLoop(Connector* self, Warm warm)
     }
 }
 
-// Starts a connector that waits in the idle list. False when no thread can
-// be made.
+// Starts a connector that waits in the idle list, which the caller holds
+// locked. False when no thread can be made.
 bool startConnector(Warm warm)
 {
     auto* connector = new Connector;
