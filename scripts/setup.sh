@@ -28,7 +28,8 @@ screen_packages=(
 
 # To test it: the test and benchmark libraries, a sound server, PDF, X and
 # picture tools, the metafile writer, clang for fuzzing, the picture
-# scripts' Python, and the checkers of the installation and the package.
+# scripts' Python, the checkers of the installation and the package, and a
+# load to run the tests beside (stress-ng), which must not change a result.
 test_packages=(
   libgtest-dev googletest libbenchmark-dev
   pulseaudio pulseaudio-utils sox libsox-fmt-base
@@ -38,6 +39,7 @@ test_packages=(
   clang libclang-rt-14-dev
   python3-pil fonts-dejavu-extra fonts-noto-core
   desktop-file-utils appstream lintian man-db
+  stress-ng
 )
 
 groups=("$@")

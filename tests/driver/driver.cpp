@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBackingStore>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -249,9 +250,35 @@ bool onScreen(const tk::Form* form)
     return gui([form] { return form->isVisible(); });
 }
 
-QImage grab(QWidget* widget)
+QImage grab(QWidget* widget, const QRect& part)
 {
-    return gui([widget] { return widget->grab().toImage(); });
+    return gui([widget, part] {
+        QWidget* window = widget->window();
+        // Between paints the raster store's device is the window's picture
+        // on the screen.
+        QBackingStore* store = window->backingStore();
+        const auto* shown = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+        if (!shown || !widget->isVisible()) {
+            ADD_FAILURE() << "the widget is not on the screen";
+            return QImage();
+        }
+        const QRect area = part.isNull() ? widget->rect() : part;
+        const qreal ratio = window->devicePixelRatio();
+        const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
+        const QRect device(inWindow.topLeft() * ratio, inWindow.size() * ratio);
+        QImage picture = shown->copy(device).convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        return picture;
+    });
+}
+
+QImage painted(QWidget* widget, const QRect& part)
+{
+    return gui([widget, part] {
+        return widget->grab(part.isNull() ? widget->rect() : part)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    });
 }
 
 bool ended()
