@@ -47,7 +47,10 @@ set -e
 [ "$status" -eq 1 ] || fail "--help to a full disk: exit status $status"
 
 start_program "$kantel" -nolisten unix
-[ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ] || fail "the X server has a socket file"
+# A file left there by a server that died may lie in its place; what counts
+# is that this one listens on none.
+! ss -xlH | awk '{print $5}' | grep -qxF "/tmp/.X11-unix/X${DISPLAY#:}" ||
+  fail "the X server listens on a socket file"
 
 splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
 [[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||
