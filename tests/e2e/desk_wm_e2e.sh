@@ -7,6 +7,7 @@
 set -euo pipefail
 kantel=$1
 tmp=$(mktemp -d)
+export XDG_CONFIG_HOME=$tmp/config
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"

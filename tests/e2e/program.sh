@@ -1,7 +1,8 @@
 # Sourced by the end-to-end tests: start_program starts Kantel ($1) on a
 # fresh Xvfb screen (started with the options that follow), sets kantel_pid,
 # and cleans up when the test exits; geometry prints a window's place as
-# xdotool tells it; tmp is a folder of the test's own.
+# xdotool tells it; tmp is a folder of the test's own, which holds the
+# program's configuration too, never the user's.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -40,3 +41,4 @@ sound_helper_of() {
 }
 
 tmp=$(mktemp -d)
+export XDG_CONFIG_HOME=$tmp/config

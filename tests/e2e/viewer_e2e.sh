@@ -57,7 +57,10 @@ done
 xdotool mouseup 1
 for _ in $(seq 100); do grep -q dropped "$tmp/source.out" && break; sleep 0.05; done
 grep -q "dropped: 1" "$tmp/source.out" || fail "the drop was not taken as a copy: $(cat "$tmp/source.out")"
-# Nothing happens until the pointer moves over the area.
+# The viewer has the drop once it has told the source it finished with it;
+# nothing happens until the pointer moves over the area.
+for _ in $(seq 200); do grep -q finished "$tmp/source.out" && break; sleep 0.05; done
+grep -q finished "$tmp/source.out" || fail "the viewer did not finish the drop"
 sleep 0.3
 [ "$(name "$viewer")" == "zivevidav - first picture" ] || fail "shown before a move: $(name "$viewer")"
 xdotool mousemove_relative 1 0
