@@ -47,11 +47,12 @@ void Note::Command2_Click()
     CommonDialog1.setFilter(openFilter);
     if (!CommonDialog1.ShowOpen())
         return;
-    const std::optional<tk::DecodedText> file = tk::readTextFile(CommonDialog1.FileName());
+    std::optional<tk::DecodedText> file = tk::readTextFile(CommonDialog1.FileName());
     if (!file)
         return;
-    Text1.setText(file->text);
-    mEncoding = file->encoding;
+    mEncoding = std::move(file->encoding);
+    // Moved in, so that the box lets the text go as it takes it.
+    Text1.setText(std::move(file->text));
 }
 
 // Save: the whole text under the chosen name, no extension added. A

@@ -13,24 +13,9 @@ scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANTEL_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$jobs"
 
-# Each parser of ours is fuzzed for a while with libFuzzer (built with clang),
-# from the seed files under fuzz/seeds/ where it has some, the metafile
-# reader also from the files its tests write.
-cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$jobs"
-mkdir -p build-fuzz/corpus/metafile_fuzz
-KANTEL_METAFILE_SEEDS=build-fuzz/corpus/metafile_fuzz ASAN_OPTIONS=detect_leaks=0 \
-  build-test/tests/platform/platform_tests --gtest_filter='Metafile.*' >/dev/null
-for fuzzer in build-fuzz/*_fuzz; do
-  corpus=build-fuzz/corpus/$(basename "$fuzzer")
-  mkdir -p "$corpus"
-  echo "fuzzing $(basename "$fuzzer") for ${FUZZ_SECONDS:-20} s"
-  seeds=fuzz/seeds/$(basename "$fuzzer")
-  [ -d "$seeds" ] || seeds=
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -artifact_prefix="$corpus-" "$corpus" $seeds \
-    >"$corpus.log" 2>&1 ||
-    { tail -n 40 "$corpus.log"; exit 1; }
-done
+# Each parser of ours is fuzzed for a while with libFuzzer (built with
+# clang) from its seeds under fuzz/seeds/; any finding fails the run.
+fuzz/run.sh "${FUZZ_SECONDS:-20}"
 
 # The sound server the tests play to, a null sink of their own, never the
 # user's (the desk's start-up chime plays in hundreds of tests); stopped

@@ -83,14 +83,18 @@ CommandButton::CommandButton(QWidget* parent, const Design& design)
 
 void CommandButton::setCaption(const QString& caption)
 {
-    if (caption == caption_)
+    if (caption == caption_) {
+        watched_.read();
         return;
+    }
     caption_ = caption;
+    watched_.changed();
     static_cast<View*>(widget_.data())->setText(caption_);
 }
 
 void CommandButton::click()
 {
+    unwatched();
     if (enabled_ && visible_ && onClick)
         onClick();
 }

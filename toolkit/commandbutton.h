@@ -12,7 +12,7 @@ class CommandButton : public Control {
 public:
     CommandButton(QWidget* parent, const Design& design);
 
-    const QString& Caption() const { return caption_; }
+    const QString& Caption() const { return watched_.read(caption_); }
     void setCaption(const QString& caption);
     bool isDefault() const { return default_; }
     bool isCancel() const { return cancel_; }

@@ -85,7 +85,12 @@ Control::~Control()
 
 void Control::setMousePointer(tk::MousePointer pointer)
 {
-    mousePointer_ = pointer;
+    if (pointer == mousePointer_) {
+        watched_.read();
+    } else {
+        mousePointer_ = pointer;
+        watched_.changed();
+    }
     switch (pointer) {
     case tk::MousePointer::Default:
         widget_->unsetCursor();
@@ -101,12 +106,15 @@ void Control::setMousePointer(tk::MousePointer pointer)
 
 void Control::Move(double left, double top, double width, double height)
 {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
+    if (left == left_ && top == top_ && width == width_ && height == height_) {
+        watched_.read();
         return;
+    }
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
+    watched_.changed();
     const QRect rect(toPixelsX(left), toPixelsY(top), toPixelsX(width), toPixelsY(height));
     if (rect != widget_->geometry())
         widget_->setGeometry(rect);
@@ -114,27 +122,35 @@ void Control::Move(double left, double top, double width, double height)
 
 void Control::setVisible(bool visible)
 {
-    if (visible == visible_)
+    if (visible == visible_) {
+        watched_.read();
         return;
+    }
     visible_ = visible;
+    watched_.changed();
     widget_->setVisible(visible);
 }
 
 void Control::setEnabled(bool enabled)
 {
-    if (enabled == enabled_)
+    if (enabled == enabled_) {
+        watched_.read();
         return;
+    }
     enabled_ = enabled;
+    watched_.changed();
     widget_->setEnabled(enabled);
 }
 
 void Control::ZOrder()
 {
+    unwatched();
     widget_->raise();
 }
 
 void Control::Refresh()
 {
+    unwatched();
     widget_->repaint();
 }
 
@@ -198,6 +214,7 @@ bool Control::handleMouse(QEvent* event)
 
 void Control::Drag()
 {
+    unwatched();
     QWidget* window = widget_->window();
     const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
     grab_ = pressScene_ - QPointF(origin);

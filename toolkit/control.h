@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "fonts.h"
+#include "timer.h"
 #include "units.h"
 
 #include <QPointF>
@@ -75,19 +76,19 @@ public:
 
     QWidget* widget() const { return widget_; }
 
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
+    double Left() const { return watched_.read(left_); }
+    double Top() const { return watched_.read(top_); }
+    double Width() const { return watched_.read(width_); }
+    double Height() const { return watched_.read(height_); }
     void setLeft(double twips) { Move(twips, top_, width_, height_); }
     void setTop(double twips) { Move(left_, twips, width_, height_); }
     void setWidth(double twips) { Move(left_, top_, twips, height_); }
     void setHeight(double twips) { Move(left_, top_, width_, twips); }
     virtual void Move(double left, double top, double width, double height);
 
-    bool Visible() const { return visible_; }
+    bool Visible() const { return watched_.read(visible_); }
     void setVisible(bool visible);
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return watched_.read(enabled_); }
     void setEnabled(bool enabled);
 
     // Brings the control in front of its siblings.
@@ -95,7 +96,7 @@ public:
     // Repaints the control at once.
     void Refresh();
 
-    tk::MousePointer MousePointer() const { return mousePointer_; }
+    tk::MousePointer MousePointer() const { return watched_.read(mousePointer_); }
     void setMousePointer(tk::MousePointer pointer);
 
     // Starts dragging the control, from the left press under way on it: an
@@ -126,6 +127,9 @@ protected:
     // Where the control's own coordinates start in its widget, in pixels.
     virtual QPoint innerOrigin() const { return {}; }
 
+    // The control's values for the timers' ticks that read them: the ones
+    // here and those of the kind of control that has them watched.
+    Watched watched_;
     // Guarded: a container control may take its children with it.
     QPointer<QWidget> widget_;
     tk::ScaleMode scaleMode_;

@@ -92,6 +92,7 @@ DirListBox::DirListBox(QWidget* parent, const Design& design)
 
 bool DirListBox::setPath(const QString& path)
 {
+    unwatched();
     const QString clean =
         QDir::cleanPath(QDir(path_.isEmpty() ? QStringLiteral("/") : path_).absoluteFilePath(path));
     QStringList subfolders;

@@ -14,7 +14,7 @@ class DirListBox : public Control {
 public:
     DirListBox(QWidget* parent, const Design& design);
 
-    const QString& Path() const { return path_; }
+    const QString& Path() const { return unwatched(path_); }
     // Shows that folder, made absolute and clean. False, with nothing
     // changed, when it is not a folder that can be listed.
     bool setPath(const QString& path);

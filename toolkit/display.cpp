@@ -1,5 +1,7 @@
 #include "display.h"
 
+#include "timer.h"
+
 #include <QApplication>
 #include <QString>
 #include <QWidget>
@@ -26,11 +28,13 @@ bool displayAvailable()
 
 void Beep()
 {
+    unwatched();
     QApplication::beep();
 }
 
 void updateDisplay()
 {
+    unwatched();
     if (QWidget* window = QApplication::activeWindow())
         window->repaint();
     QGuiApplication::sync();

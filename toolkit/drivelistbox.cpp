@@ -36,11 +36,13 @@ DriveListBox::DriveListBox(QWidget* parent, const Design& design)
 
 QString DriveListBox::Drive() const
 {
+    unwatched();
     return volumes_[size_t(viewOf(widget_)->currentIndex())].mountPoint;
 }
 
 void DriveListBox::setDrive(const QString& path)
 {
+    unwatched();
     viewOf(widget_)->setCurrentIndex(volumeOf(volumes_, path));
 }
 

@@ -55,6 +55,7 @@ FileListBox::FileListBox(QWidget* parent, const Design& design, const QString& p
 
 bool FileListBox::setPath(const QString& path)
 {
+    unwatched();
     path_ =
         QDir::cleanPath(QDir(path_.isEmpty() ? QStringLiteral("/") : path_).absoluteFilePath(path));
     QStringList names;
@@ -73,6 +74,7 @@ void FileListBox::clicked()
 
 QString FileListBox::FileName() const
 {
+    unwatched();
     const QListWidgetItem* item = static_cast<View*>(widget_.data())->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }

@@ -14,7 +14,7 @@ class FileListBox : public Control {
 public:
     FileListBox(QWidget* parent, const Design& design, const QString& pattern);
 
-    const QString& Path() const { return path_; }
+    const QString& Path() const { return unwatched(path_); }
     // Lists that folder; a folder that cannot be listed shows no files, and
     // the result is false.
     bool setPath(const QString& path);

@@ -1,5 +1,7 @@
 #include "folders.h"
 
+#include "timer.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -90,6 +92,7 @@ void sortNames(QStringList& names)
 
 QString currentFolder()
 {
+    unwatched();
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) && ::access(buffer, R_OK | X_OK) == 0)
         return QFile::decodeName(buffer);
@@ -98,6 +101,7 @@ QString currentFolder()
 
 bool readSubfolders(const QString& path, QStringList& names)
 {
+    unwatched();
     names.clear();
     const bool ok = forEachEntry(path, [&](int fd, const dirent* entry) {
         if (isKind(fd, entry, Kind::Folder))
@@ -109,6 +113,7 @@ bool readSubfolders(const QString& path, QStringList& names)
 
 bool readFiles(const QString& path, const QString& pattern, QStringList& names)
 {
+    unwatched();
     names.clear();
     const NameMatch matches(pattern);
     const bool ok = forEachEntry(path, [&](int fd, const dirent* entry) {

@@ -140,6 +140,7 @@ void Form::load()
 
 Form* Form::find(const QString& name)
 {
+    unwatched();
     for (Form* form : registry()) {
         if (form->name_ == name)
             return form;
@@ -149,6 +150,7 @@ Form* Form::find(const QString& name)
 
 const std::vector<Form*>& Form::loadedForms()
 {
+    unwatched();
     return registry();
 }
 
@@ -196,6 +198,7 @@ void Form::present()
 
 void Form::Show(Modality modality)
 {
+    unwatched();
     if (disposed_)
         return;
     const bool modal = modality == Modality::Modal && !modalLoop_;
@@ -222,6 +225,7 @@ void Form::Show(Modality modality)
 
 void Form::Hide()
 {
+    unwatched();
     hide();
     if (modalLoop_) {
         // The loop returns once the handler under way has; a Show in that
@@ -233,6 +237,7 @@ void Form::Hide()
 
 bool Form::Unload()
 {
+    unwatched();
     if (disposed_)
         return true;
     bool cancel = false;
@@ -272,6 +277,7 @@ void Form::dispose()
 
 void Form::End()
 {
+    unwatched();
     ending = true;
     for (Form* form : std::vector<Form*>(registry()))
         form->dispose();
@@ -284,8 +290,15 @@ std::function<void()> Form::setEndHandler(std::function<void()> handler)
     return std::exchange(endHandler(), std::move(handler));
 }
 
+QString Form::Caption() const
+{
+    unwatched();
+    return windowTitle();
+}
+
 void Form::setCaption(const QString& caption)
 {
+    unwatched();
     if (caption != windowTitle())
         setWindowTitle(caption);
 }
@@ -323,26 +336,31 @@ QMargins Form::framedLikeOthers() const
 
 double Form::Left() const
 {
+    unwatched();
     return pixelsToTwipsX(outerGeometry().x());
 }
 
 double Form::Top() const
 {
+    unwatched();
     return pixelsToTwipsY(outerGeometry().y());
 }
 
 double Form::Width() const
 {
+    unwatched();
     return pixelsToTwipsX(outerGeometry().width());
 }
 
 double Form::Height() const
 {
+    unwatched();
     return pixelsToTwipsY(outerGeometry().height());
 }
 
 void Form::Move(double left, double top, double width, double height)
 {
+    unwatched();
     const QRect outer = outerGeometry();
     const QRect client = geometry();
     const QSize size(std::max(0, twipsToPixelsX(width) - (outer.width() - client.width())),
@@ -357,16 +375,19 @@ void Form::Move(double left, double top, double width, double height)
 
 double Form::ScaleWidth() const
 {
+    unwatched();
     return width() * unitsPerPixelX(design_.scaleMode);
 }
 
 double Form::ScaleHeight() const
 {
+    unwatched();
     return height() * unitsPerPixelY(design_.scaleMode);
 }
 
 void Form::setBackColor(Color color)
 {
+    unwatched();
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(color));
     setPalette(p);
@@ -374,6 +395,7 @@ void Form::setBackColor(Color color)
 
 tk::WindowState Form::WindowState() const
 {
+    unwatched();
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMinimized)
         return WindowState::Minimized;
@@ -384,6 +406,7 @@ tk::WindowState Form::WindowState() const
 
 void Form::setWindowState(tk::WindowState state)
 {
+    unwatched();
     const bool fixed =
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
     switch (state) {

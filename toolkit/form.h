@@ -80,7 +80,7 @@ public:
     // unless tests put something else here. Returns the handler it replaces.
     static std::function<void()> setEndHandler(std::function<void()> handler);
 
-    QString Caption() const { return windowTitle(); }
+    QString Caption() const;
     void setCaption(const QString& caption);
 
     // Outer position and size, in twips.

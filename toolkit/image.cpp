@@ -84,9 +84,12 @@ Image::Image(QWidget* parent, const Design& design)
 
 void Image::setPicture(const QImage& picture)
 {
-    if (picture.cacheKey() == picture_.cacheKey())
+    if (picture.cacheKey() == picture_.cacheKey()) {
+        watched_.read();
         return;
+    }
     picture_ = picture;
+    watched_.changed();
     // An opaque picture hides what lies under it, so that Qt moves it on
     // the screen by scrolling what is shown instead of painting it anew.
     widget_->setAttribute(Qt::WA_OpaquePaintEvent,

@@ -15,7 +15,7 @@ class Image : public Control {
 public:
     Image(QWidget* parent, const Design& design);
 
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const { return watched_.read(picture_); }
     // A null picture clears the image and leaves its size as it was.
     void setPicture(const QImage& picture);
     void setPicture(const QPixmap& picture) { setPicture(picture.toImage()); }

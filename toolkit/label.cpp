@@ -82,17 +82,23 @@ Label::Label(QWidget* parent, const Design& design)
 
 void Label::setCaption(const QString& caption)
 {
-    if (caption == caption_)
+    if (caption == caption_) {
+        watched_.read();
         return;
+    }
     caption_ = caption;
+    watched_.changed();
     widget_->update();
 }
 
 void Label::setForeColor(Color color)
 {
-    if (color == foreColor_)
+    if (color == foreColor_) {
+        watched_.read();
         return;
+    }
     foreColor_ = color;
+    watched_.changed();
     widget_->update();
 }
 

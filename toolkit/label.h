@@ -11,9 +11,9 @@ class Label : public Control {
 public:
     Label(QWidget* parent, const Design& design);
 
-    const QString& Caption() const { return caption_; }
+    const QString& Caption() const { return watched_.read(caption_); }
     void setCaption(const QString& caption);
-    Color ForeColor() const { return foreColor_; }
+    Color ForeColor() const { return watched_.read(foreColor_); }
     void setForeColor(Color color);
 
 private:

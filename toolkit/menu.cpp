@@ -81,11 +81,13 @@ void MenuBar::layOut()
 
 double MenuBar::ScaleWidth() const
 {
+    unwatched();
     return area_->width() * unitsPerPixelX(form_->ScaleMode());
 }
 
 double MenuBar::ScaleHeight() const
 {
+    unwatched();
     return area_->height() * unitsPerPixelY(form_->ScaleMode());
 }
 
@@ -107,6 +109,7 @@ protected:
 
 void MenuBar::PopupMenu(Menu& menu, double x, double y)
 {
+    unwatched();
     const QPoint at(twipsToPixelsX(x), twipsToPixelsY(y));
     LeftButtonOnly filter;
     menu.menu()->installEventFilter(&filter);
@@ -166,16 +169,19 @@ QMenu* Menu::menu()
 
 QString Menu::Caption() const
 {
+    unwatched();
     return action_->text();
 }
 
 void Menu::setCaption(const QString& caption)
 {
+    unwatched();
     action_->setText(caption);
 }
 
 void Menu::setChecked(bool checked)
 {
+    unwatched();
     checked_ = checked;
     // Only a checked item is checkable, so that an unchecked one shows no
     // empty box.
@@ -188,21 +194,25 @@ void Menu::setChecked(bool checked)
 
 bool Menu::Enabled() const
 {
+    unwatched();
     return action_->isEnabled();
 }
 
 void Menu::setEnabled(bool enabled)
 {
+    unwatched();
     action_->setEnabled(enabled);
 }
 
 bool Menu::Visible() const
 {
+    unwatched();
     return action_->isVisible();
 }
 
 void Menu::setVisible(bool visible)
 {
+    unwatched();
     action_->setVisible(visible);
 }
 

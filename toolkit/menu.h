@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timer.h"
+
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -75,7 +77,7 @@ public:
 
     QString Caption() const;
     void setCaption(const QString& caption);
-    bool Checked() const { return checked_; }
+    bool Checked() const { return unwatched(checked_); }
     void setChecked(bool checked);
     bool Enabled() const;
     void setEnabled(bool enabled);

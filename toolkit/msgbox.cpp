@@ -1,5 +1,7 @@
 #include "msgbox.h"
 
+#include "timer.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -36,6 +38,7 @@ void placeOverActiveWindow(QWidget& dialog)
 
 int MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
+    unwatched();
     AnswerRequired answerRequired;
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     title.isEmpty() ? applicationTitle() : title, text);

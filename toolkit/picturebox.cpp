@@ -182,6 +182,7 @@ PictureBox::PictureBox(QWidget* parent, const Design& design, const PictureDesig
 
 void PictureBox::Move(double left, double top, double width, double height)
 {
+    unwatched();
     const double w = std::max(0, toPixelsX(width)) * unitsPerPixelX();
     const double h = std::max(0, toPixelsY(height)) * unitsPerPixelY();
     Control::Move(left, top, w, h);
@@ -191,11 +192,13 @@ void PictureBox::Move(double left, double top, double width, double height)
 
 double PictureBox::ScaleWidth() const
 {
+    unwatched();
     return image_.width() * unitsPerPixelX();
 }
 
 double PictureBox::ScaleHeight() const
 {
+    unwatched();
     return image_.height() * unitsPerPixelY();
 }
 
@@ -217,6 +220,7 @@ void PictureBox::resizeImage(QSize size)
 
 void PictureBox::setPicture(const QImage& picture)
 {
+    unwatched();
     if (picture.hasAlphaChannel()) {
         picture_ = QImage(picture.size(), QImage::Format_RGB32);
         if (!picture_.isNull()) {
@@ -240,12 +244,44 @@ void PictureBox::setPicture(const QImage& picture)
 
 void PictureBox::setBackColor(Color color)
 {
+    unwatched();
     backColor_ = color;
     Cls();
 }
 
+void PictureBox::setForeColor(Color color)
+{
+    unwatched();
+    foreColor_ = color;
+}
+
+void PictureBox::setDrawMode(tk::DrawMode mode)
+{
+    unwatched();
+    drawMode_ = mode;
+}
+
+void PictureBox::setFillStyle(tk::FillStyle style)
+{
+    unwatched();
+    fillStyle_ = style;
+}
+
+void PictureBox::setFillColor(Color color)
+{
+    unwatched();
+    fillColor_ = color;
+}
+
+QImage& PictureBox::imageToPaint()
+{
+    unwatched();
+    return image_;
+}
+
 void PictureBox::setDrawWidth(int pixels)
 {
+    unwatched();
     drawWidth_ = std::max(1, pixels);
 }
 
@@ -450,6 +486,7 @@ constexpr double inside = 1e-7;
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, Color color)
 {
+    unwatched();
     Q_ASSERT(autoRedraw_);
     const QPointF a = penPoint(x1, y1);
     const QPointF b = penPoint(x2, y2);
@@ -478,6 +515,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, Color color)
 
 void PictureBox::Box(double x1, double y1, double x2, double y2, Color color)
 {
+    unwatched();
     Q_ASSERT(autoRedraw_);
     const QPointF a = penPoint(std::min(x1, x2), std::min(y1, y2));
     const QPointF c = penPoint(std::max(x1, x2), std::max(y1, y2));
@@ -531,6 +569,7 @@ void PictureBox::Box(double x1, double y1, double x2, double y2, Color color)
 
 void PictureBox::Circle(double x, double y, double radius, Color color)
 {
+    unwatched();
     Q_ASSERT(autoRedraw_);
     const QPointF centre = penPoint(x, y);
     const double r = std::min(std::abs(radius) / unitsPerPixelX(), farAway);
@@ -584,6 +623,7 @@ void PictureBox::Circle(double x, double y, double radius, Color color)
 
 void PictureBox::PSet(double x, double y, Color color)
 {
+    unwatched();
     Q_ASSERT(autoRedraw_);
     // A disc of the pen's width: the pixels whose middles lie within half
     // the width of the dot's centre.
@@ -604,6 +644,7 @@ void PictureBox::PSet(double x, double y, Color color)
 
 void PictureBox::Cls()
 {
+    unwatched();
     // A picture that covers the image is the image, shared until the first
     // drawing copies it.
     if (picture_.size() == image_.size() && !picture_.isNull()) {
@@ -623,6 +664,7 @@ void PictureBox::Cls()
 void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, double width,
                               double height, double x2, double y2)
 {
+    unwatched();
     Q_ASSERT(autoRedraw_);
     const QSize size(toPixelsX(width), toPixelsY(height));
     const QRect source(QPoint(pixelX(x2), pixelY(y2)), size);
@@ -655,6 +697,7 @@ void PictureBox::PaintPicture(const QImage& picture, double x1, double y1, doubl
 
 Color PictureBox::Point(double x, double y) const
 {
+    unwatched();
     const int i = pixelX(x);
     const int j = pixelY(y);
     if (!image_.rect().contains(i, j))
@@ -665,6 +708,7 @@ Color PictureBox::Point(double x, double y) const
 
 void PictureBox::showChanged(const QRegion& pixels)
 {
+    unwatched();
     if (pixels.isEmpty())
         return;
     const int b = border();
@@ -673,6 +717,7 @@ void PictureBox::showChanged(const QRegion& pixels)
 
 void PictureBox::SetFocus()
 {
+    unwatched();
     widget_->setFocus(Qt::OtherFocusReason);
 }
 

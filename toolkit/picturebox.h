@@ -32,31 +32,31 @@ public:
     double ScaleWidth() const;
     double ScaleHeight() const;
 
-    bool AutoRedraw() const { return autoRedraw_; }
-    bool AutoSize() const { return autoSize_; }
+    bool AutoRedraw() const { return unwatched(autoRedraw_); }
+    bool AutoSize() const { return unwatched(autoSize_); }
 
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const { return unwatched(picture_); }
     // With AutoSize the box takes the picture's size; the image starts
     // afresh from the background and the picture. Transparent pixels of the
     // picture take the background colour.
     void setPicture(const QImage& picture);
     // The persistent image: what the box shows, in pixels.
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const { return unwatched(image_); }
 
-    Color BackColor() const { return backColor_; }
+    Color BackColor() const { return unwatched(backColor_); }
     // Clears the image, as on the classic toolkit.
     void setBackColor(Color color);
-    Color ForeColor() const { return foreColor_; }
-    void setForeColor(Color color) { foreColor_ = color; }
-    tk::DrawMode DrawMode() const { return drawMode_; }
-    void setDrawMode(tk::DrawMode mode) { drawMode_ = mode; }
+    Color ForeColor() const { return unwatched(foreColor_); }
+    void setForeColor(Color color);
+    tk::DrawMode DrawMode() const { return unwatched(drawMode_); }
+    void setDrawMode(tk::DrawMode mode);
     // Pen width in pixels; wider pens than 1 have round ends and joins.
-    int DrawWidth() const { return drawWidth_; }
+    int DrawWidth() const { return unwatched(drawWidth_); }
     void setDrawWidth(int pixels);
-    tk::FillStyle FillStyle() const { return fillStyle_; }
-    void setFillStyle(tk::FillStyle style) { fillStyle_ = style; }
-    Color FillColor() const { return fillColor_; }
-    void setFillColor(Color color) { fillColor_ = color; }
+    tk::FillStyle FillStyle() const { return unwatched(fillStyle_); }
+    void setFillStyle(tk::FillStyle style);
+    Color FillColor() const { return unwatched(fillColor_); }
+    void setFillColor(Color color);
 
     // The drawing methods, in the draw mode and pen width set, clipped at
     // the edge of the image. Box and Circle fill their inside with the
@@ -80,7 +80,7 @@ public:
 
     // For drawing services of their own (the flood fill): the image to
     // paint on, and then the part of it that changed, to be shown.
-    QImage& imageToPaint() { return image_; }
+    QImage& imageToPaint();
     void showChanged(const QRegion& pixels);
 
     void SetFocus();

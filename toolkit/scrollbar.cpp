@@ -77,51 +77,61 @@ ScrollBar::ScrollBar(QWidget* parent, const Design& design, const ScrollDesign& 
 
 int ScrollBar::Min() const
 {
+    unwatched();
     return viewOf(widget_)->minimum();
 }
 
 void ScrollBar::setMin(int value)
 {
+    unwatched();
     viewOf(widget_)->setMinimum(value);
 }
 
 int ScrollBar::Max() const
 {
+    unwatched();
     return viewOf(widget_)->maximum();
 }
 
 void ScrollBar::setMax(int value)
 {
+    unwatched();
     viewOf(widget_)->setMaximum(value);
 }
 
 int ScrollBar::Value() const
 {
+    unwatched();
     return viewOf(widget_)->value();
 }
 
 void ScrollBar::setValue(int value)
 {
+    unwatched();
     viewOf(widget_)->setValue(value);
 }
 
 int ScrollBar::SmallChange() const
 {
+    unwatched();
     return viewOf(widget_)->singleStep();
 }
 
 void ScrollBar::setSmallChange(int value)
 {
+    unwatched();
     viewOf(widget_)->setSingleStep(value);
 }
 
 int ScrollBar::LargeChange() const
 {
+    unwatched();
     return viewOf(widget_)->pageStep();
 }
 
 void ScrollBar::setLargeChange(int value)
 {
+    unwatched();
     viewOf(widget_)->setPageStep(value);
 }
 

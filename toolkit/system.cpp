@@ -40,33 +40,39 @@ QDateTime now()
 
 QString timeText()
 {
+    unwatched();
     return now().time().toString(QStringLiteral("H:mm:ss"));
 }
 
 QString dateText()
 {
+    unwatched();
     return now().date().toString(QStringLiteral("yy/MM/dd"));
 }
 
 void randomize()
 {
+    unwatched();
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch();
     randomize(static_cast<unsigned long long>(now.count()));
 }
 
 void randomize(unsigned long long seed)
 {
+    unwatched();
     generator().seed(seed);
 }
 
 double rnd()
 {
+    unwatched();
     // 53 random bits give every double in [0, 1) on the grid 2^-53.
     return static_cast<double>(generator()() >> 11) * 0x1.0p-53;
 }
 
 QString commandLine()
 {
+    unwatched();
     if (commandLineOverride())
         return *commandLineOverride();
     return QCoreApplication::arguments().mid(1).join(u' ');
@@ -74,11 +80,13 @@ QString commandLine()
 
 void setCommandLine(const QString& text)
 {
+    unwatched();
     commandLineOverride() = text;
 }
 
 void doEvents()
 {
+    unwatched();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

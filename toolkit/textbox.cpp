@@ -103,44 +103,52 @@ TextBox::TextBox(QWidget* parent, const Design& design, int maxLength)
 
 QString TextBox::Text() const
 {
+    unwatched();
     return viewOf(widget_)->text();
 }
 
 void TextBox::setText(const QString& text)
 {
+    unwatched();
     if (text != Text())
         viewOf(widget_)->setText(text);
 }
 
 int TextBox::MaxLength() const
 {
+    unwatched();
     const int length = viewOf(widget_)->maxLength();
     return length == noLimit ? 0 : length;
 }
 
 void TextBox::setMaxLength(int characters)
 {
+    unwatched();
     viewOf(widget_)->setMaxLength(characters > 0 ? characters : noLimit);
 }
 
 int TextBox::SelStart() const
 {
+    unwatched();
     const QLineEdit* view = viewOf(widget_);
     return view->hasSelectedText() ? view->selectionStart() : view->cursorPosition();
 }
 
 void TextBox::setSelStart(int start)
 {
+    unwatched();
     viewOf(widget_)->setCursorPosition(start);
 }
 
 int TextBox::SelLength() const
 {
+    unwatched();
     return viewOf(widget_)->selectionLength();
 }
 
 void TextBox::setSelLength(int length)
 {
+    unwatched();
     QLineEdit* view = viewOf(widget_);
     const int start = SelStart();
     if (length > 0)
@@ -151,6 +159,7 @@ void TextBox::setSelLength(int length)
 
 void TextBox::SetFocus()
 {
+    unwatched();
     widget_->setFocus(Qt::OtherFocusReason);
 }
 

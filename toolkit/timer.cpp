@@ -4,16 +4,30 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
-#include <vector>
+#include <limits>
+#include <utility>
 
 namespace tk {
 
+namespace {
+
+// Beyond this many values a tick is taken to depend on too much to sleep.
+constexpr size_t mostRead = 32;
+
+} // namespace
+
 struct Scheduler {
-    std::vector<Timer*> timers; // the ones that run
+    // A place in the order of ticks: a due moment, and among the ticks due
+    // then the timer's order.
+    using Place = std::pair<int64_t, uint64_t>;
+    static constexpr uint64_t afterAll = std::numeric_limits<uint64_t>::max();
+
+    std::vector<Timer*> timers; // the ones that run, asleep or not
     std::vector<Timer*> firing; // handlers under way, innermost last
     uint64_t lastOrder = 0;
     bool isVirtual = false;
     int64_t virtualNow = 0;
+    Place passed{0, 0}; // the last tick fired, or the end of the last firing
     QElapsedTimer elapsed;
     QTimer* wake = nullptr;
     int64_t armedFor = -1;
@@ -38,13 +52,15 @@ struct Scheduler {
     void remove(Timer* t)
     {
         timers.erase(std::remove(timers.begin(), timers.end(), t), timers.end());
+        if (t->asleep_)
+            unsleep(t);
     }
 
     Timer* nextDue(int64_t limit) const
     {
         Timer* next = nullptr;
         for (Timer* t : timers) {
-            if (t->busy_ || t->due_ > limit)
+            if (t->busy_ || t->asleep_ || t->due_ > limit)
                 continue;
             if (!next || t->due_ < next->due_ ||
                 (t->due_ == next->due_ && t->order_ < next->order_))
@@ -59,13 +75,19 @@ struct Scheduler {
         while (Timer* t = nextDue(limit)) {
             if (isVirtual)
                 virtualNow = std::max(virtualNow, t->due_);
+            passed = std::max(passed, Place{t->due_, t->order_});
             t->due_ += int64_t(t->interval_) * 1000;
             t->busy_ = true;
+            t->unwatched_ = false;
+            t->read_.clear();
+            const uint64_t changesBefore = Watched::changes;
             firing.push_back(t);
+            Watched::ticking = true;
             if (t->onTimer)
                 t->onTimer();
             Timer* self = firing.back();
             firing.pop_back();
+            Watched::ticking = !firing.empty();
             if (!self)
                 continue;
             self->busy_ = false;
@@ -74,8 +96,64 @@ struct Scheduler {
             const int64_t current = now();
             if (self->scheduled_ && self->due_ <= current)
                 self->due_ = current + int64_t(self->interval_) * 1000;
+            const bool idle = self->scheduled_ && !self->unwatched_ && !self->read_.empty() &&
+                              Watched::changes == changesBefore;
+            if (idle)
+                sleep(self);
         }
+        passed = std::max(passed, Place{limit, afterAll});
         rearm();
+    }
+
+    static void markUnwatched()
+    {
+        if (!Watched::ticking)
+            return;
+        if (Timer* t = get().firing.back())
+            t->unwatched_ = true;
+    }
+
+    void sleep(Timer* t)
+    {
+        t->asleep_ = true;
+        for (const Watched* value : t->read_)
+            value->sleepers_.push_back(t);
+    }
+
+    void unsleep(Timer* t)
+    {
+        t->asleep_ = false;
+        for (const Watched* value : t->read_) {
+            auto& sleepers = value->sleepers_;
+            sleepers.erase(std::remove(sleepers.begin(), sleepers.end(), t), sleepers.end());
+        }
+    }
+
+    // One of the values the timer sleeps on has changed: it ticks at its
+    // next due moment after this one, which is where it would tick had it
+    // never slept, since the ticks it skipped changed nothing.
+    void wakeUp(Timer* t)
+    {
+        unsleep(t);
+        if (!isVirtual && !firing.empty()) {
+            // On the real clock a timer's phase is wherever its last late
+            // tick left it: woken by another timer's tick, it ticks right
+            // after that one, in the same wake, and takes its phase, rather
+            // than waking the program again a few milliseconds later.
+            t->due_ = std::min(t->due_, passed.first);
+            return;
+        }
+        Place at = passed;
+        if (firing.empty())
+            at = std::max(at, Place{now(), afterAll});
+        const int64_t step = int64_t(t->interval_) * 1000;
+        if (Place{t->due_, t->order_} <= at) {
+            t->due_ += (at.first - t->due_) / step * step;
+            if (Place{t->due_, t->order_} <= at)
+                t->due_ += step;
+        }
+        if (firing.empty())
+            rearm();
     }
 
     void rearm()
@@ -84,7 +162,7 @@ struct Scheduler {
             return;
         int64_t earliest = -1;
         for (Timer* t : timers) {
-            if (!t->busy_ && (earliest < 0 || t->due_ < earliest))
+            if (!t->busy_ && !t->asleep_ && (earliest < 0 || t->due_ < earliest))
                 earliest = t->due_;
         }
         if (!wake) {
@@ -121,8 +199,8 @@ struct Scheduler {
         // does not fire a timer again while its own timeout is running.
         if (wake->isActive() && armedFor == earliest && firing.empty())
             return;
-        // The wake repeats at the delay it was armed with: with the desk's
-        // 10-ms timers that is their period, and it need not be armed again
+        // The wake repeats at the delay it was armed with: with timers of
+        // one period that is their period, and it need not be armed again
         // at every tick.
         const int64_t delay = std::max<int64_t>(0, (earliest - now() + 999) / 1000);
         armedFor = earliest;
@@ -130,6 +208,39 @@ struct Scheduler {
         wake->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
     }
 };
+
+Watched::~Watched()
+{
+    // A value that goes (its window unloads) is a change to those that read it.
+    ++changes;
+    while (!sleepers_.empty())
+        Scheduler::get().wakeUp(sleepers_.back());
+}
+
+void Watched::noteRead() const
+{
+    Timer* t = Scheduler::get().firing.back();
+    if (!t || t->unwatched_)
+        return;
+    if (std::find(t->read_.begin(), t->read_.end(), this) != t->read_.end())
+        return;
+    if (t->read_.size() == mostRead) {
+        t->unwatched_ = true;
+        return;
+    }
+    t->read_.push_back(this);
+}
+
+void Watched::wakeSleepers()
+{
+    while (!sleepers_.empty())
+        Scheduler::get().wakeUp(sleepers_.back());
+}
+
+void unwatched()
+{
+    Scheduler::markUnwatched();
+}
 
 Timer::Timer(Form* owner, int interval, bool enabled)
     : owner_(owner)
@@ -149,18 +260,24 @@ Timer::~Timer()
 
 void Timer::setInterval(int milliseconds)
 {
-    if (milliseconds == interval_)
+    if (milliseconds == interval_) {
+        watched_.read();
         return;
+    }
     const bool wasRunning = runs();
     interval_ = milliseconds;
+    watched_.changed();
     schedule(!wasRunning);
 }
 
 void Timer::setEnabled(bool on)
 {
-    if (on == enabled_)
+    if (on == enabled_) {
+        watched_.read();
         return;
+    }
     enabled_ = on;
+    watched_.changed();
     schedule(on);
 }
 
@@ -208,6 +325,7 @@ bool isVirtual()
 
 int64_t nowMs()
 {
+    unwatched();
     return Scheduler::get().now() / 1000;
 }
 

@@ -1,5 +1,7 @@
 #include "volumes.h"
 
+#include "timer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,17 +74,30 @@ QByteArray unescaped(const QByteArray& field)
     return out;
 }
 
-// udev writes unsafe characters of a label as \xNN.
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
 QString labelFromLinkName(const QByteArray& name)
 {
     QByteArray out;
+    out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        bool ok = false;
-        const int value = i + 3 < name.size() && name[i] == '\\' && name[i + 1] == 'x'
-                              ? name.mid(i + 2, 2).toInt(&ok, 16)
-                              : 0;
-        if (ok) {
-            out += char(value);
+        const int high = i + 3 < name.size() && name[i] == '\\' && name[i + 1] == 'x'
+                             ? hexDigit(name[i + 2])
+                             : -1;
+        const int low = high >= 0 ? hexDigit(name[i + 3]) : -1;
+        if (low >= 0) {
+            out += char(high * 16 + low);
             i += 3;
         } else {
             out += name[i];
@@ -90,8 +105,6 @@ QString labelFromLinkName(const QByteArray& name)
     }
     return QString::fromUtf8(out);
 }
-
-} // namespace
 
 std::vector<Volume> volumesOf(const QByteArray& mountinfo,
                               const std::function<QString(const QByteArray& device)>& labelOf)
@@ -128,6 +141,7 @@ std::vector<Volume> volumesOf(const QByteArray& mountinfo,
 
 std::vector<Volume> mountedVolumes()
 {
+    unwatched();
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     const QByteArray text = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
     // The devices that have a label, by their real name.

@@ -26,6 +26,11 @@ std::vector<Volume> mountedVolumes();
 std::vector<Volume> volumesOf(const QByteArray& mountinfo,
                               const std::function<QString(const QByteArray& device)>& labelOf);
 
+// A label as udev names its link in /dev/disk/by-label: every character
+// unsafe in a file name is written as \xNN, two hexadecimal digits; a
+// backslash that starts no such escape is itself.
+QString labelFromLinkName(const QByteArray& name);
+
 // The volume a path lies on: the one of the list with the longest mount
 // point that holds it; the first ("/") when none does.
 int volumeOf(const std::vector<Volume>& volumes, const QString& path);

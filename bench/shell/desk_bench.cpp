@@ -11,7 +11,8 @@
 //     banner's wrap is counted apart: within that step it stands at 8040
 //     before it goes back to 180, and that place is repainted too.
 //   SimulatedHour: one simulated hour of the desk; reports the timer ticks
-//     handled per second of real time.
+//     due per second of real time, whether they run or are skipped by a
+//     timer asleep on values that have not changed.
 
 #include "shell/desk.h"
 #include "toolkit/form.h"

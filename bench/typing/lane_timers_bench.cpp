@@ -40,7 +40,10 @@ struct Recorder {
     void attach()
     {
         std::function<void()> handler = timer->onTimer;
+        // The recording is an effect the toolkit does not see: it keeps
+        // the 10-ms poll, which would sleep on its unchanged score, ticking.
         timer->onTimer = [this, handler] {
+            tk::unwatched();
             ticks.push_back(Clock::now());
             handler();
         };

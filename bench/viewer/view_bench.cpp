@@ -10,6 +10,7 @@
 //     plain drawImage of the area shown; medians of five batches.
 // The pictures are made by Python's imaging library in a temporary folder.
 
+#include "bench/memory.h"
 #include "bench/windowbench.h"
 #include "tests/driver/fixtures.h"
 #include "toolkit/form.h"
@@ -69,26 +70,6 @@ QString huge()
     return picture(16000, 16000);
 }
 
-long long kibibytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(strlen(field))).trimmed().split(' ').front().toLongLong();
-    }
-    return 0;
-}
-
-// Lowers the peak memory mark to what the process holds now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 View& openViewer()
 {
     View& view = tk::Form::get<View>();
@@ -135,13 +116,13 @@ void PeakMemory(benchmark::State& state)
     const QString path = huge();
     for (auto _ : state) {
         View& view = openViewer();
-        const long long before = kibibytes("VmRSS:");
-        resetPeak();
+        const long long before = bench::kibibytes("VmRSS:");
+        bench::resetPeak();
         view.LoadFile(path);
         QApplication::processEvents();
         for (int i = 0; i < 10; ++i)
             keyStep(view, i % 2 ? Qt::Key_Left : Qt::Key_Up);
-        const long long added = kibibytes("VmHWM:") - before;
+        const long long added = bench::kibibytes("VmHWM:") - before;
         const QImage& shown = view.picScrollData.Picture();
         const double decoded = double(shown.sizeInBytes());
         const double bytes24 = double((qint64(shown.width()) * 3 + 3) / 4 * 4) * shown.height();

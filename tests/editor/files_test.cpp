@@ -62,8 +62,19 @@ public:
     QTemporaryDir dir;
 };
 
+// A line of numbered words, as long as asked, as a minified file has one.
+QByteArray wordsLine(int bytes)
+{
+    QByteArray line;
+    for (int i = 0; line.size() < bytes; ++i)
+        line += "w" + QByteArray::number(i) + " ";
+    line.truncate(bytes);
+    return line;
+}
+
 TEST_F(Files, BytesOpenAsTheBoxsTextAndSaveBackAsDecided)
 {
+    const QByteArray longLine = wordsLine(100'000);
     const QByteArray japanese = QString::fromUtf8("日本語のテキスト\r\n二行目\r\n").toUtf8();
     // The same text in code page 932.
     const QByteArray shiftJis =
@@ -92,6 +103,11 @@ TEST_F(Files, BytesOpenAsTheBoxsTextAndSaveBackAsDecided)
          "a\r\n",
          str(u"\uFEFFa"),
          {}},
+        {"a line of 100 000 characters", longLine + "\r\n", longLine, {}},
+        {"long lines ended by LF",
+         longLine + "\n" + longLine + "\n",
+         longLine + "\n" + longLine + "\n",
+         {}},
         {"NUL and control bytes",
          raw("a\0b\x01\x1F\x7F\r\n\x0C"
              "c"),
@@ -111,6 +127,17 @@ TEST_F(Files, BytesOpenAsTheBoxsTextAndSaveBackAsDecided)
         saveFile(out);
         EXPECT_EQ(bytesOf(out), c.saved.value_or(c.file));
     }
+
+    // Keys typed into a long line save where they were typed.
+    put(at("long.txt"), longLine + "\r\n");
+    openFile(at("long.txt"));
+    click(&n->Text1);
+    key(Qt::Key_End, Qt::ControlModifier);
+    type("!");
+    key(Qt::Key_Home, Qt::ControlModifier);
+    type("?");
+    saveFile(at("long typed.txt"));
+    EXPECT_EQ(bytesOf(at("long typed.txt")), "?" + longLine + "!\r\n");
 
     // A typed text with Enter saves as CR LF lines.
     click(&n->Command1);
@@ -474,8 +501,9 @@ TEST_F(Files, AFailedSaveSaysWhyAndKeepsTheOldFileByteForByteAndTheText)
         answer(QMessageBox::Ok);
         EXPECT_FALSE(boxShown());
         EXPECT_TRUE(onScreen(n));
-        if (c.name == "old.txt")
+        if (c.name == "old.txt") {
             EXPECT_EQ(bytesOf(folder + "/old.txt"), old);
+        }
         EXPECT_EQ(names(folder), before);
         if (c.mounted)
             unmount(folder);
@@ -490,7 +518,7 @@ TEST_F(Files, AFolderThatRefusesNewFilesRefusesTheSaveWithTheBox)
     if (runningAsNobody()) {
         const QString folder = qEnvironmentVariable("CLOSED_FOLDER");
         paste("the new text");
-        for (const QString& name : {"old.txt", "new.txt"}) {
+        for (const QString name : {"old.txt", "new.txt"}) {
             SCOPED_TRACE(name.toStdString());
             click(&n->Command3);
             answerFile(folder + "/" + name);

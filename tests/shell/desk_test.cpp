@@ -385,6 +385,42 @@ TEST_F(Launcher, AClickBetweenTwoTicksIsActedOnAtTheNextTick)
     EXPECT_TRUE(menuShown());
 }
 
+// The pollers sleep while their counters stay as they are; a click after a
+// quiet while, a title change or a fall is still acted on at the first
+// tick after it, as when every tick ran.
+TEST_F(Launcher, AfterAQuietWhileAClickIsActedOnAtTheFirstTickAfterIt)
+{
+    desk = openDesk();
+    struct Row {
+        int64_t clickAt; // ms after the desk opened
+        const tk::Control* button;
+        int64_t changeAt;
+        std::function<bool()> before;
+        std::function<bool()> after;
+    };
+    const Row rows[] = {
+        {5003, &desk->Command8, 5010, [this] { return menuHidden(); },
+         [this] { return menuShown(); }},
+        {20004, &desk->Command6, 20010, [this] { return toolsHidden(); },
+         [this] { return toolsShown(); }},
+        {35009, &desk->Command7, 35010, [this] { return gamesHidden(); },
+         [this] { return gamesShown(); }},
+        // calls goes to 3: one tick resets it, the next hides the menu.
+        {95001, &desk->Command8, 95020, [this] { return menuShown(); },
+         [this] { return menuHidden(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.clickAt);
+        at(row.clickAt);
+        click(row.button);
+        at(row.changeAt - 1);
+        EXPECT_TRUE(row.before());
+        at(row.changeAt);
+        EXPECT_TRUE(row.after());
+    }
+    EXPECT_EQ(caption(&desk->calls), "1");
+}
+
 TEST_F(Launcher, ClosingTheSplashBeforeItsTickEndsTheProgramWithoutTheDesk)
 {
     startProgram();

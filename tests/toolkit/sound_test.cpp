@@ -18,12 +18,15 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -454,6 +457,46 @@ TEST_F(Sound, WithNoServerBothReturnAtOnceAndNoServerIsStarted)
 
     qputenv("PULSE_SERVER", server);
     qunsetenv("PULSE_RUNTIME_PATH");
+}
+
+// A server that takes the connection and then never says a word: the
+// library's own timeout would hold the play for half a minute.
+TEST_F(Sound, AServerThatNeverAnswersHoldsThePlayForAtMostTwoSeconds)
+{
+    const std::string path = tone("quiet.wav", "-b 16 -c 2 -r 44100", 0.3);
+    const std::string socketPath = dir + "/silent";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    std::vector<int> accepted;
+    std::thread acceptor([&] {
+        for (int fd; (fd = ::accept(listener, nullptr, nullptr)) >= 0;)
+            accepted.push_back(fd);
+    });
+    const std::string runtime = dir + "/runtime";
+    std::filesystem::create_directory(runtime);
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray::fromStdString("unix:" + socketPath));
+    qputenv("PULSE_RUNTIME_PATH", QByteArray::fromStdString(runtime));
+
+    const auto called = SteadyClock::now();
+    EXPECT_FALSE(tk::sndPlaySound(QString::fromStdString(path)));
+    // Two seconds, with room for a loaded machine; never the half minute.
+    EXPECT_LT(ms(SteadyClock::now() - called), 10000);
+
+    qputenv("PULSE_SERVER", server);
+    qunsetenv("PULSE_RUNTIME_PATH");
+    ::shutdown(listener, SHUT_RDWR);
+    acceptor.join();
+    ::close(listener);
+    EXPECT_FALSE(accepted.empty()) << "the play never reached the server";
+    for (int fd : accepted)
+        ::close(fd);
 }
 
 // ---------------------------------------------------------------- bad files

@@ -115,4 +115,28 @@ TEST(VolumeOf, APathLiesOnTheVolumeWithTheLongestMountPointThatHoldsIt)
         EXPECT_EQ(tk::volumeOf(list, row.path), row.volume) << row.path;
 }
 
+// udev's link names of labels: \xNN with two hexadecimal digits stands for
+// the byte; any other backslash is a backslash.
+TEST(LabelFromLinkName, OnlyABackslashXAndTwoHexadecimalDigitsAreAnEscape)
+{
+    struct Row {
+        const char* name;
+        QString label;
+    };
+    for (const Row& row : {
+             Row{"MY\\x20USB", "MY USB"},
+             Row{"\\x2fdata\\x5c", "/data\\"},
+             Row{"caf\\xc3\\xa9", QStringLiteral("café")},
+             Row{"\\x4A\\x4a", "JJ"},
+             Row{"\\x-1", "\\x-1"},
+             Row{"\\x 1", "\\x 1"},
+             Row{"\\x+f", "\\x+f"},
+             Row{"\\xg0", "\\xg0"},
+             Row{"end\\x4", "end\\x4"},
+             Row{"\\\\x41", "\\A"},
+             Row{"", ""},
+         })
+        EXPECT_EQ(tk::labelFromLinkName(row.name), row.label) << row.name;
+}
+
 } // namespace

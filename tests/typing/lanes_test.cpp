@@ -263,6 +263,29 @@ TEST_F(TypingLanes, TheFirstLettersAreQAAndZEachShownInItsLane)
     }
 }
 
+// The picture choosers and the poll read the lanes and the score only: they
+// sleep while those stay as they are and wake for a step or a hit.
+TEST_F(TypingLanes, ThePollsSleepBetweenStepsAndWakeForAHit)
+{
+    startLanes();
+    advance(20); // the choosers have shown Q, A and Z, then found them shown
+    const auto asleep = [this] {
+        return gui([this] {
+            return std::vector<bool>{game->Timer1.isAsleep(), game->Timer2.isAsleep(),
+                                     game->Timer3.isAsleep(), game->sc.isAsleep()};
+        });
+    };
+    EXPECT_EQ(asleep(), (std::vector<bool>{true, true, true, true}));
+    // Lanes 2 and 1 step at 380 and 400 ms; each chooser ticks once after
+    // its lane's step and finds its picture shown.
+    advance(400);
+    EXPECT_EQ(asleep(), (std::vector<bool>{true, true, true, true}));
+    hit(1);
+    EXPECT_EQ(asleep(), (std::vector<bool>{false, true, true, false}));
+    advance(20);
+    EXPECT_EQ(asleep(), (std::vector<bool>{true, true, true, true}));
+}
+
 class TypingLaneHit : public Player, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TypingLaneHit, ARightKeyScores100AndSendsItsLaneBackWithANewLetterOfItsSet)

@@ -1,6 +1,7 @@
 #include "clipboard.h"
 
 #include "picturefile.h"
+#include "toolkit/timer.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -31,22 +32,26 @@ QImage decode(const QByteArray& bytes)
 
 void Clear()
 {
+    unwatched();
     QGuiApplication::clipboard()->clear();
 }
 
 void SetPicture(const QImage& picture)
 {
+    unwatched();
     QGuiApplication::clipboard()->setImage(picture);
 }
 
 bool HasPicture()
 {
+    unwatched();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasImage();
 }
 
 QImage GetPicture()
 {
+    unwatched();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data ? PictureIn(*data) : QImage();
 }

@@ -2,6 +2,7 @@
 
 #include "printer.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/timer.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@ namespace tk {
 
 bool CommonDialog::ShowColor()
 {
+    unwatched();
     QColorDialog dialog(toQColor(color_));
     placeOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
@@ -22,11 +24,13 @@ bool CommonDialog::ShowColor()
 
 bool CommonDialog::ShowOpen(int alsoFlags)
 {
+    unwatched();
     return showFileDialog(FileDialogKind::Open, flags_ | alsoFlags);
 }
 
 bool CommonDialog::ShowSave(int alsoFlags)
 {
+    unwatched();
     return showFileDialog(FileDialogKind::Save, flags_ | alsoFlags);
 }
 
@@ -50,6 +54,7 @@ bool CommonDialog::showFileDialog(FileDialogKind kind, int flags)
 
 bool CommonDialog::ShowFont()
 {
+    unwatched();
     FontChoice choice = font_;
     choice.color = color_;
     if (!ShowFontDialog(choice, flags_))
@@ -61,6 +66,7 @@ bool CommonDialog::ShowFont()
 
 bool CommonDialog::ShowPrinter(Printer& printer)
 {
+    unwatched();
     QPrinter chosen(QPrinter::HighResolution);
     QPrintDialog dialog(&chosen);
     placeOverActiveWindow(dialog);

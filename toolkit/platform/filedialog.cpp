@@ -1,6 +1,7 @@
 #include "filedialog.h"
 
 #include "toolkit/msgbox.h"
+#include "toolkit/timer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -127,6 +128,7 @@ private:
 
 QString ShowFileDialog(FileDialogKind kind, const FileDialogRequest& request)
 {
+    unwatched();
     FileDialog dialog(kind, request);
     placeOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)

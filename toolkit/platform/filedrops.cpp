@@ -1,5 +1,7 @@
 #include "filedrops.h"
 
+#include "toolkit/timer.h"
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -87,6 +89,7 @@ void DropQueue::acceptFiles()
 
 std::optional<FileDrop> DropQueue::take()
 {
+    unwatched();
     if (drops_.empty())
         return std::nullopt;
     FileDrop drop = std::move(drops_.front());

@@ -1,6 +1,7 @@
 #include "floodfill.h"
 
 #include "toolkit/picturebox.h"
+#include "toolkit/timer.h"
 
 #include <algorithm>
 #include <vector>
@@ -85,6 +86,7 @@ QRect fillSurface(QImage& image, QPoint start, QRgb fill)
 
 void ExtFloodFill(PictureBox& box, int x, int y, Color color, FloodFillType type)
 {
+    unwatched();
     Q_ASSERT(type == FloodFillType::Surface);
     (void)type;
     QImage& image = box.imageToPaint();

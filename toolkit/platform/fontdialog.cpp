@@ -3,6 +3,7 @@
 #include "toolkit/fonts.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/numbers.h"
+#include "toolkit/timer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -261,6 +262,7 @@ private:
 
 bool ShowFontDialog(FontChoice& choice, int flags)
 {
+    unwatched();
     FontDialog dialog(choice, flags);
     placeOverActiveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "multimedia.h"
 
 #include "soundhandover.h"
+#include "toolkit/timer.h"
 #include "wavestream.h"
 
 #include <QCoreApplication>
@@ -202,6 +203,7 @@ void playInHelper(int fd)
 
 void mciExecute(const QString& command)
 {
+    unwatched();
     log().append(command);
     const QString path = playPath(command);
     if (path.isEmpty())

@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "metafile.h"
 #include "savefile.h"
+#include "toolkit/timer.h"
 #include "toolkit/units.h"
 
 #include <QFile>
@@ -194,6 +195,7 @@ LoadedPicture DecodePicture(QIODevice& device, const PictureLimits& limits)
 LoadedPicture LoadPicture(const QString& path, const PictureLimits& limits,
                           const QColor& metafileBackground)
 {
+    unwatched();
     const QFileInfo info(path);
     if (info.isDir())
         return failed(systemError(EISDIR));
@@ -241,6 +243,7 @@ void putLittle32(QByteArray& bytes, int at, quint32 value)
 
 QString SavePictureBmp(const QImage& image, const QString& path)
 {
+    unwatched();
     if (image.isNull())
         return nothingToSave();
     const qint64 rowBytes = (qint64(image.width()) * 3 + 3) / 4 * 4;
@@ -292,6 +295,7 @@ QString SavePictureBmp(const QImage& image, const QString& path)
 
 QString SavePictureByName(const QImage& image, const QString& path)
 {
+    unwatched();
     const QString extension = QFileInfo(path).suffix().toLower();
     const char* format = extension == u"png"                           ? "png"
                          : extension == u"jpg" || extension == u"jpeg" ? "jpeg"

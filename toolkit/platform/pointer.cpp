@@ -1,5 +1,7 @@
 #include "pointer.h"
 
+#include "toolkit/timer.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -52,6 +54,7 @@ Q_COREAPP_STARTUP_FUNCTION(trackPointer)
 
 std::optional<QPoint> cursorPosition()
 {
+    unwatched();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return std::nullopt;
     if (pointerIsReal())

@@ -1,5 +1,7 @@
 #include "printer.h"
 
+#include "toolkit/timer.h"
+
 #include "savefile.h"
 
 #include <QPainter>
@@ -19,6 +21,7 @@ Printer::~Printer() = default;
 
 void Printer::Print(const QString& text)
 {
+    unwatched();
     document_.push_back({text, font_});
 }
 
@@ -69,6 +72,7 @@ bool Printer::paint(QPagedPaintDevice& device) const
 
 QString Printer::EndDoc()
 {
+    unwatched();
     if (document_.empty())
         return {};
     QString failure;

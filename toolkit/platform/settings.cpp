@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "toolkit/timer.h"
+
 #include "savefile.h"
 
 #include <QDir>
@@ -254,6 +256,7 @@ QString settingsFile(const QString& application)
 std::optional<QString> GetSetting(const QString& application, const QString& section,
                                   const QString& key, const QString& defaultValue)
 {
+    unwatched();
     const std::optional<QByteArray> text = readStore(settingsFile(application));
     if (!text)
         return std::nullopt;
@@ -263,6 +266,7 @@ std::optional<QString> GetSetting(const QString& application, const QString& sec
 bool SaveSetting(const QString& application, const QString& section, const QString& key,
                  const QString& value)
 {
+    unwatched();
     const QString path = settingsFile(application);
     const std::optional<QByteArray> text = readStore(path);
     if (!text || !QDir().mkpath(QFileInfo(path).path()))

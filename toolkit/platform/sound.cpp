@@ -1,6 +1,7 @@
 #include "sound.h"
 
 #include "toolkit/display.h"
+#include "toolkit/timer.h"
 #include "wavestream.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ QStringList& log()
 
 bool sndPlaySound(const QString& fileName)
 {
+    unwatched();
     log().append(fileName);
     const int fd = wave::openSoundFile(QFile::encodeName(fileName).constData());
     if (fd < 0)

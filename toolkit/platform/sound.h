@@ -11,7 +11,8 @@ namespace tk {
 // meanwhile is handled afterwards. What the windows asked of the screen
 // before the call (a pointer shape, say) is on the screen while it plays.
 // A file that cannot be played (not a regular file, no wave, no sound
-// server) returns at once with false; nobody is told.
+// server) returns at once with false, and within two seconds when the
+// server does not answer; nobody is told.
 bool sndPlaySound(const QString& fileName);
 
 // The file names sndPlaySound was given, oldest first, for tests.

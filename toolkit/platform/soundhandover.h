@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace tk::wave {
 
@@ -44,7 +45,32 @@ inline bool sendDescriptor(int socket, int fd)
     return sent == 1;
 }
 
-// The next descriptor that comes, or -1 once the other end has closed.
+// Of the descriptors a received message brought, keeps the first in first
+// and closes the others; returns how many it brought.
+inline int takeDescriptors(msghdr& header, int& first)
+{
+    int count = 0;
+    first = -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len < CMSG_LEN(0))
+            continue;
+        const size_t n = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < n; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+            if (count++ == 0)
+                first = fd;
+            else
+                ::close(fd);
+        }
+    }
+    return count;
+}
+
+// The next descriptor that comes, or -1 once the other end has closed. A
+// message is made for one byte and one descriptor: one that brings none or
+// more (the kernel closes those there is no room for) is skipped, and every
+// descriptor it brought closed.
 inline int receiveDescriptor(int socket)
 {
     for (;;) {
@@ -53,16 +79,15 @@ inline int receiveDescriptor(int socket)
         do
             got = ::recvmsg(socket, &message.header, MSG_CMSG_CLOEXEC);
         while (got < 0 && errno == EINTR);
+        int fd = -1;
+        const int count = got < 0 ? 0 : takeDescriptors(message.header, fd);
+        if (got == 1 && count == 1 && !(message.header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)))
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        // An empty message reads as the end, as the socket's end does.
         if (got <= 0)
             return -1;
-        const cmsghdr* rights = CMSG_FIRSTHDR(&message.header);
-        if (rights && rights->cmsg_level == SOL_SOCKET && rights->cmsg_type == SCM_RIGHTS &&
-            rights->cmsg_len == CMSG_LEN(sizeof(int))) {
-            int fd = -1;
-            std::memcpy(&fd, CMSG_DATA(rights), sizeof(int));
-            return fd;
-        }
-        // A message without a descriptor carries nothing to play.
     }
 }
 

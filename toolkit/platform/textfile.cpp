@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "savefile.h"
+#include "toolkit/timer.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -269,24 +270,26 @@ bool isLoneCr(const QChar* text, qsizetype size, qsizetype i)
     return text[i] == u'\r' && (i + 1 == size || text[i + 1] != u'\n');
 }
 
-// A lone CR ends a line as CR LF does.
+// A lone CR ends a line as CR LF does. The text grows in place, from the
+// back, so that a large one is not held twice.
 QString loneCrsAsCrLf(QString text)
 {
-    const QChar* in = text.constData();
     const qsizetype size = text.size();
     qsizetype loneCrs = 0;
     for (qsizetype i = 0; i < size; ++i)
-        loneCrs += isLoneCr(in, size, i);
+        loneCrs += isLoneCr(text.constData(), size, i);
     if (loneCrs == 0)
         return text;
-    QString joined(size + loneCrs, Qt::Uninitialized);
-    QChar* out = joined.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        *out++ = in[i];
-        if (isLoneCr(in, size, i))
-            *out++ = u'\n';
+    text.resize(size + loneCrs);
+    QChar* data = text.data();
+    // What is still to move lies before the place it moves to, so the
+    // character after each one read is as it came.
+    for (qsizetype i = size, out = size + loneCrs; i-- > 0;) {
+        if (isLoneCr(data, size, i))
+            data[--out] = u'\n';
+        data[--out] = data[i];
     }
-    return joined;
+    return text;
 }
 
 // The lines joined by CR LF, the line end after the last dropped.
@@ -346,6 +349,7 @@ QByteArray encodeText(const QString& text, const TextEncoding& encoding)
 
 std::optional<DecodedText> readTextFile(const QString& path, qint64 maxBytes)
 {
+    unwatched();
     // Opened without waiting, so that a FIFO is refused rather than waited
     // on; what it is is asked of the opened file, not of the name.
     const int fd =
@@ -386,6 +390,7 @@ std::optional<DecodedText> readTextFile(const QString& path, qint64 maxBytes)
 
 QString saveTextFile(const QString& path, const QString& text, const TextEncoding& encoding)
 {
+    unwatched();
     const QByteArray bytes = encodeText(text, encoding);
     return SaveFile(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }

@@ -1,9 +1,15 @@
 #include "wavestream.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <pulse/simple.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +20,50 @@ namespace {
 // About 46 ms at 44.1 kHz: small enough that nothing is decoded far ahead
 // of the server's own buffer.
 constexpr size_t chunkFrames = 2048;
+
+// How long a sound server may take to answer before the sound is given up.
+constexpr std::chrono::seconds connectTimeout{2};
+
+// A playback stream on the sound server, or null. A server that takes the
+// connection and never answers would hold the simple API's connection for
+// its own half a minute, so the connection is made on a thread of its own
+// and given up after connectTimeout; a stream that comes later is freed
+// there.
+pa_simple* connect(const pa_sample_spec& spec, const pa_channel_map& map)
+{
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool answered = false;
+        bool givenUp = false;
+        pa_simple* stream = nullptr;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    try {
+        std::thread([attempt, spec, map] {
+            int error = 0;
+            pa_simple* stream = pa_simple_new(nullptr, "Kantel", PA_STREAM_PLAYBACK, nullptr,
+                                              "sound", &spec, &map, nullptr, &error);
+            std::lock_guard lock(attempt->mutex);
+            if (attempt->givenUp) {
+                if (stream)
+                    pa_simple_free(stream);
+                return;
+            }
+            attempt->stream = stream;
+            attempt->answered = true;
+            attempt->done.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->done.wait_for(lock, connectTimeout, [&] { return attempt->answered; })) {
+        attempt->givenUp = true;
+        return nullptr;
+    }
+    return attempt->stream;
+}
 
 bool isWaveHeader(const char (&head)[12])
 {
@@ -220,11 +270,10 @@ bool play(int fd)
     size_t frames = decoder.read(buffer.data(), chunkFrames);
     if (frames == 0)
         return false;
-    int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Kantel", PA_STREAM_PLAYBACK, nullptr, "sound",
-                                      &decoder.spec(), &decoder.channelMap(), nullptr, &error);
+    pa_simple* stream = connect(decoder.spec(), decoder.channelMap());
     if (!stream)
         return false;
+    int error = 0;
     bool ok = true;
     while (ok && frames > 0) {
         ok = pa_simple_write(stream, buffer.data(), frames * decoder.frameBytes(), &error) == 0;

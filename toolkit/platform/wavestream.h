@@ -54,7 +54,8 @@ private:
 
 // Plays the wave sound in the file to its end and returns once it has been
 // heard. False at once when there is nothing to play or no sound server,
-// and as soon as the server goes away during the sound.
+// within two seconds when the server does not answer, and as soon as the
+// server goes away during the sound.
 bool play(int fd);
 
 } // namespace tk::wave
