@@ -34,6 +34,8 @@ namespace {
 
 struct Pending {
     bool started = false;
+    bool probeSent = false;
+    bool probeRan = false;
     bool settled = false;
 };
 
@@ -42,17 +44,38 @@ std::condition_variable settledChanged;
 std::shared_ptr<Pending> current;
 std::atomic<bool> programEnded{false};
 
-// Counts an action as settled at the first moment the GUI is about to
-// wait after the action itself began: the dispatcher may say so once
-// before a freshly posted action has run.
+// Counts an action as settled once the GUI is about to wait after the
+// action itself began. The dispatcher may say so once before a freshly
+// posted action has run, and once in a loop that the action has just told
+// to exit (a dialog accepted: its loop wakes and returns, and the handler
+// that opened it goes on). So the first such moment only sends a probe
+// through the event queue; the next one after the probe has run, in
+// whatever loop is then running, is the rest.
 void aboutToBlock()
 {
-    std::lock_guard lock(mutex);
-    if (current && current->started) {
-        current->settled = true;
-        current.reset();
-        settledChanged.notify_all();
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard lock(mutex);
+        if (!current || !current->started)
+            return;
+        if (current->probeRan) {
+            current->settled = true;
+            current.reset();
+            settledChanged.notify_all();
+            return;
+        }
+        if (current->probeSent)
+            return;
+        current->probeSent = true;
+        pending = current;
     }
+    QMetaObject::invokeMethod(
+        qApp,
+        [pending] {
+            std::lock_guard lock(mutex);
+            pending->probeRan = true;
+        },
+        Qt::QueuedConnection);
 }
 
 QWindow* windowOf(QWidget* widget)
