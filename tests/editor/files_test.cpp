@@ -151,7 +151,7 @@ TEST_F(Files, BytesOpenAsTheBoxsTextAndSaveBackAsDecided)
 
 // Each file in the character set it was written in: shown as its
 // characters, saved back byte for byte, and a character typed at its end
-// saved in that set too.
+// saved in that set too; New then starts a text saved in UTF-8.
 TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
 {
     const QByteArray crLf = "\r\n";
@@ -201,7 +201,8 @@ TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
         SCOPED_TRACE(c.what);
         const QString in = at(QString("in%1.txt").arg(i));
         const QString out = at(QString("out%1.txt").arg(i));
-        const QString typed = at(QString("typed%1.txt").arg(i++));
+        const QString typed = at(QString("typed%1.txt").arg(i));
+        const QString fresh = at(QString("new%1.txt").arg(i++));
         put(in, c.file);
         openFile(in);
         EXPECT_EQ(text(), c.box);
@@ -212,15 +213,13 @@ TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
         type(c.typed);
         saveFile(typed);
         EXPECT_EQ(bytesOf(typed), c.file.chopped(2) + c.typedBytes + crLf);
+        // The same text pasted into a new one saves in UTF-8, whatever
+        // this file was.
+        click(&n->Command1);
+        paste(c.box);
+        saveFile(fresh);
+        EXPECT_EQ(bytesOf(fresh), c.box.toUtf8() + crLf);
     }
-
-    // A new text is UTF-8 again, whatever the last file was.
-    put(at("sjis.txt"), QByteArray::fromHex("93FA967B8CEA0D0A"));
-    openFile(at("sjis.txt"));
-    click(&n->Command1);
-    paste("日本語");
-    saveFile(at("new.txt"));
-    EXPECT_EQ(bytesOf(at("new.txt")), "日本語\r\n");
 }
 
 // Undo takes back what was typed and pasted, and the file saves as it
