@@ -6,11 +6,7 @@
 # bar.
 set -euo pipefail
 kantel=$1
-tmp=$(mktemp -d)
-export XDG_CONFIG_HOME=$tmp/config
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 start_xvfb
 
 sed 's|<bottom>0</bottom>|<bottom>40</bottom>|' /etc/xdg/openbox/rc.xml >"$tmp/rc.xml"
@@ -26,10 +22,11 @@ for _ in $(seq 100); do [ "$(workarea)" == "0, 0, 1024, 728" ] && break; sleep 0
 "$kantel" 2>"$tmp/err" &
 kantel_pid=$!
 
-geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
+# A while for the window manager to fit it to the work area; then the
+# desk takes the whole screen back, however busy the machine.
 sleep 0.3
-[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+until_output '*X=0 Y=0 WIDTH=1024 HEIGHT=768*' geometry "$desk" ||
   fail "desk at $(geometry "$desk") with the strip kept"
 props=$(xprop -id "$desk" _NET_WM_STATE)
 [[ "$props" == *"_NET_WM_STATE_SKIP_TASKBAR"* ]] || fail "desk in the task bar: $props"
@@ -40,14 +37,11 @@ openbox --reconfigure
 for _ in $(seq 100); do [ "$(workarea)" == "0, 0, 1024, 688" ] && break; sleep 0.05; done
 [ "$(workarea)" == "0, 0, 1024, 688" ] || fail "the work area did not change: $(workarea)"
 sleep 0.3
-[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+until_output '*X=0 Y=0 WIDTH=1024 HEIGHT=768*' geometry "$desk" ||
   fail "desk at $(geometry "$desk") once the work area changed"
 
 # call button, Tools, Paint tool.
-for point in "752 40" "672 44" "672 92"; do
-  xdotool mousemove $point click 1
-  sleep 0.3
-done
+click_through "752 40" "672 44" "672 92"
 paint=$(timeout 10 xdotool search --sync --onlyvisible --name '^Paint tool$' | head -n1)
 desk_hex=$(printf '0x%x' "$desk")
 paint_hex=$(printf '0x%x' "$paint")
