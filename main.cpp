@@ -1,6 +1,6 @@
 #include "shell/start.h"
-#include "toolkit/display.h"
 #include "toolkit/form.h"
+#include "toolkit/platform/display.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -40,10 +40,11 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
         return answer("kantel " KANTEL_VERSION "\n");
     // Qt aborts with a long story when there is no display; say it plainly.
-    if (!tk::displayAvailable()) {
-        std::fprintf(stderr, "kantel: no display to show its windows on (DISPLAY is not set or its "
-                             "X server cannot be reached); run it in a desktop session, or on a "
-                             "virtual screen (Xvfb) as Kantel's README shows\n");
+    if (const QString missing = tk::chooseDisplay(); !missing.isEmpty()) {
+        std::fprintf(stderr,
+                     "kantel: %s; run it in a desktop session, or on a virtual screen (Xvfb) as "
+                     "Kantel's README shows\n",
+                     qUtf8Printable(missing));
         return 1;
     }
     QApplication app(argc, argv);

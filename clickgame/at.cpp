@@ -39,9 +39,10 @@ void At::Image1_Click()
     tk::raiseCounter(Label1);
 }
 
+// The final count stays in sight: the box opens below the window.
 void At::Timer1_Timer()
 {
     Timer1.setEnabled(false);
-    tk::MsgBox(QStringLiteral("終了"));
+    tk::MsgBox(QStringLiteral("終了"), tk::Buttons::OK, tk::Icon::None, {}, tk::Place::BelowOpener);
     Unload();
 }

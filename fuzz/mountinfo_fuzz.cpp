@@ -1,7 +1,7 @@
 // Any text as a mount table: the drive list gets "/" first and then
 // distinct absolute mount points, whatever the lines hold.
 
-#include "toolkit/volumes.h"
+#include "toolkit/platform/volumes.h"
 
 #include <QSet>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // digits, and any bytes written as udev writes a label read back as
 // themselves.
 
-#include "toolkit/volumes.h"
+#include "toolkit/platform/volumes.h"
 
 #include <cctype>
 #include <cstdint>

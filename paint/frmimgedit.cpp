@@ -2,9 +2,9 @@
 
 #include "frmnew.h"
 #include "frmpen.h"
+#include "toolkit/floodfill.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/platform/clipboard.h"
-#include "toolkit/platform/floodfill.h"
 #include "toolkit/platform/picturefile.h"
 #include "toolkit/units.h"
 

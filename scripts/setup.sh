@@ -8,12 +8,12 @@
 set -euo pipefail
 
 # To build, package and run Kantel: the compiler and CMake (and file, which
-# CPack looks at the program with), Qt, the sound libraries, ICU for the
-# text files' character sets and the fonts that stand in for the ones the
-# windows name.
+# CPack looks at the program with), Qt with its Wayland platform, the sound
+# libraries, ICU for the text files' character sets and the fonts that stand
+# in for the ones the windows name.
 run_packages=(
   build-essential cmake ninja-build pkg-config file
-  qt6-base-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-wayland libgl-dev libxcb1-dev
   libsndfile1-dev libpulse-dev
   libicu-dev
   fontconfig fonts-dejavu-core fonts-liberation fonts-liberation2
@@ -27,7 +27,8 @@ screen_packages=(
 )
 
 # To test it: the test and benchmark libraries, a sound server, PDF, X, socket and
-# picture tools, the metafile writer, clang for fuzzing, the picture
+# picture tools, the window managers and the Wayland compositor the windows
+# are tried under, the metafile writer, clang for fuzzing, the picture
 # scripts' Python, the checkers of the installation and the package, and a
 # load to run the tests beside (stress-ng), which must not change a result.
 test_packages=(
@@ -35,6 +36,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
   wmctrl xclip libx11-dev libxtst-dev libxfixes-dev iproute2
+  weston xwayland xfwm4 dbus
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil fonts-dejavu-extra fonts-noto-core

@@ -129,6 +129,8 @@ void Control::setVisible(bool visible)
     visible_ = visible;
     watched_.changed();
     widget_->setVisible(visible);
+    if (!visible)
+        giveUpFocus();
 }
 
 void Control::setEnabled(bool enabled)
@@ -140,6 +142,29 @@ void Control::setEnabled(bool enabled)
     enabled_ = enabled;
     watched_.changed();
     widget_->setEnabled(enabled);
+    if (!enabled)
+        giveUpFocus();
+}
+
+// A hidden or disabled control hands the focus on to the next one in the
+// tab order, or to nobody. Qt does so itself only in the active window: a
+// control hidden while a box is over its window would get the keys again
+// once the box has gone.
+void Control::giveUpFocus()
+{
+    QWidget* window = widget_->window();
+    QWidget* focus = window->focusWidget();
+    if (!focus || (focus != widget_ && !widget_->isAncestorOf(focus)))
+        return;
+    for (QWidget* next = focus->nextInFocusChain(); next != focus;
+         next = next->nextInFocusChain()) {
+        if (next->window() == window && next != window && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isVisibleTo(window) && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    focus->clearFocus();
 }
 
 void Control::ZOrder()

@@ -143,6 +143,7 @@ protected:
     tk::MousePointer mousePointer_ = tk::MousePointer::Default;
 
 private:
+    void giveUpFocus();
     bool handleDrag(QEvent* event);
     void drop(QPointF scenePosition);
 

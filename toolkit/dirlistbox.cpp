@@ -1,6 +1,6 @@
 #include "dirlistbox.h"
 
-#include "folders.h"
+#include "toolkit/platform/folders.h"
 
 #include <QDir>
 #include <QListWidget>

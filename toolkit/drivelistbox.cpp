@@ -1,6 +1,6 @@
 #include "drivelistbox.h"
 
-#include "folders.h"
+#include "toolkit/platform/folders.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "control.h"
-#include "volumes.h"
+#include "toolkit/platform/volumes.h"
 
 #include <functional>
 #include <vector>

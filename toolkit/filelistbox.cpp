@@ -1,6 +1,6 @@
 #include "filelistbox.h"
 
-#include "folders.h"
+#include "toolkit/platform/folders.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 #include "fonts.h"
 #include "keycode.h"
 #include "timer.h"
+#include "toolkit/platform/windowmanager.h"
 #include "units.h"
-#include "windowmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,12 @@ std::function<void()>& endHandler()
 
 bool ending = false;
 
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+           type == QEvent::ShortcutOverride || type == QEvent::Shortcut;
+}
+
 // Qt's application modality keeps real input away from the windows under
 // a modal one; this filter also stops input that reaches a widget by
 // another road, such as an event sent to it directly.
@@ -59,6 +66,7 @@ protected:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
             break;
@@ -67,10 +75,15 @@ protected:
         }
         if (!target->isWidgetType())
             return false;
+        // A key never reaches a control out of sight, whatever Qt thinks
+        // has the focus.
+        const auto* widget = static_cast<QWidget*>(target);
+        if (isKey(event->type()) && !widget->isWindow() && !widget->isVisible())
+            return true;
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return false;
-        const QWidget* window = static_cast<QWidget*>(target)->window();
+        const QWidget* window = widget->window();
         if (window == modal || window->windowType() == Qt::Popup)
             return false;
         // A window that the modal one owns (a popup list of its own, say).
@@ -105,12 +118,49 @@ bool closable(const FormDesign& d)
     return d.border != Border::None && d.controlBox;
 }
 
+TitleBar titleBarOf(const FormDesign& d)
+{
+    return {.decorated = d.border != Border::None,
+            .sizable = d.border == Border::Sizable,
+            .closeBox = d.controlBox,
+            .minButton = d.minButton,
+            .maxButton = d.maxButton};
+}
+
+Qt::WindowStates qtStateOf(WindowState state)
+{
+    switch (state) {
+    case WindowState::Minimized:
+        return Qt::WindowMinimized;
+    case WindowState::Maximized:
+        return Qt::WindowMaximized;
+    case WindowState::Normal:
+        break;
+    }
+    return Qt::WindowNoState;
+}
+
 } // namespace
+
+// The window on top of the others, which a modal window opening now is
+// modal over: the innermost one shown modal, else the first one shown.
+Form* topWindow(const Form* opening)
+{
+    Form* top = nullptr;
+    for (Form* form : registry()) {
+        if (form == opening || !form->isVisible())
+            continue;
+        if (form->isModalShown() || !top)
+            top = form;
+    }
+    return top;
+}
 
 Form::Form(const char* name, const FormDesign& design)
     : QWidget(nullptr, flagsOf(design))
     , name_(QString::fromLatin1(name))
     , design_(design)
+    , titleBar_(new TitleBarKeeper(this, titleBarOf(design)))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(design.caption);
@@ -121,6 +171,8 @@ Form::Form(const char* name, const FormDesign& design)
     setPalette(p);
     setAutoFillBackground(true);
     setFont(toQFont({}));
+    // Before the window manager is asked what frame it will draw.
+    tellTitleBar(this, titleBarOf(design));
     placeClientArea(design.left, design.top, design.width, design.height);
     if (design.border == Border::FixedSingle || design.border == Border::FixedDialog)
         setFixedSize(size());
@@ -171,6 +223,8 @@ void Form::present()
 {
     if (!design_.showInTaskbar && !isVisible())
         keepOutOfTaskbar(this);
+    // With any state a handler has set since (the viewer maximizes in its Load).
+    titleBar_->allow(qtStateOf(design_.windowState) | windowState());
     switch (design_.windowState) {
     case WindowState::Maximized:
         if (design_.border == Border::None) {
@@ -181,6 +235,7 @@ void Form::present()
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 setGeometry(screen->geometry());
             showFullScreen();
+            keepFullScreen(this);
             break;
         }
         showMaximized();
@@ -208,19 +263,24 @@ void Form::Show(Modality modality)
             hide();
         setWindowModality(Qt::ApplicationModal);
     }
+    Form* over = modal ? topWindow(this) : nullptr;
+    if (over) {
+        winId();
+        windowHandle()->setTransientParent(over->windowHandle());
+    }
     present();
+    // Qt's show takes it back from what is not a dialog.
+    if (over)
+        setTransientFor(this, over);
     if (!modal)
         return;
 
+    KeepWindows keep;
     QEventLoop loop;
     modalLoop_ = &loop;
-    QPointer<Form> self(this);
     loop.exec(QEventLoop::DialogExec);
-    // The window may be gone by now: it was unloaded inside the loop.
-    if (self) {
-        self->modalLoop_ = nullptr;
-        self->setWindowModality(Qt::NonModal);
-    }
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
 }
 
 void Form::Hide()
@@ -270,9 +330,26 @@ void Form::dispose()
     hide();
     if (modalLoop_)
         modalLoop_->quit();
-    // Destroyed once the handler under way has returned, also when that
-    // handler runs inside a nested loop.
-    deleteLater();
+    // Destroyed once the handler under way has returned; a handler that
+    // waits in a nested loop keeps it (KeepWindows) until it is back.
+    if (keepers_ == 0)
+        deleteLater();
+}
+
+KeepWindows::KeepWindows()
+{
+    for (Form* form : registry()) {
+        ++form->keepers_;
+        kept_.emplace_back(form);
+    }
+}
+
+KeepWindows::~KeepWindows()
+{
+    for (const QPointer<Form>& form : kept_) {
+        if (form && --form->keepers_ == 0 && form->disposed_)
+            form->deleteLater();
+    }
 }
 
 void Form::End()
@@ -409,6 +486,7 @@ void Form::setWindowState(tk::WindowState state)
     unwatched();
     const bool fixed =
         design_.border == Border::FixedSingle || design_.border == Border::FixedDialog;
+    titleBar_->allow(qtStateOf(state));
     switch (state) {
     case WindowState::Normal:
         // The fixed size comes back in changeEvent.

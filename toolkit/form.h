@@ -15,6 +15,9 @@ class QEventLoop;
 
 namespace tk {
 
+class TitleBarKeeper;
+class KeepWindows;
+
 enum class Border { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 enum class Modality { Modeless, Modal };
@@ -122,6 +125,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class KeepWindows;
+
     void load();
     void dispose();
     void present();
@@ -134,11 +139,35 @@ private:
     FormDesign design_;
     QEventLoop* modalLoop_ = nullptr;
     bool disposed_ = false;
+    int keepers_ = 0; // the KeepWindows that hold it
     bool keyPreview_ = false;
     QSize fixedSize_; // a fixed-border window's size, while it is maximized
     // The frame that the window manager said it will draw, once asked.
     mutable std::optional<QMargins> expectedFrame_;
+    TitleBarKeeper* titleBar_;
 };
+
+// Held by every call that waits in a nested event loop (a modal window, a
+// message box, a dialog, a popup menu, a yield), where a handler waits
+// while others run. A window unloaded meanwhile is hidden and inert at
+// once (its timers stay off, it does not show again) but destroyed only
+// when every such call that began while it was loaded has returned, so a
+// handler of it that resumes there touches a window that is still there.
+class KeepWindows {
+public:
+    KeepWindows();
+    ~KeepWindows();
+    KeepWindows(const KeepWindows&) = delete;
+    KeepWindows& operator=(const KeepWindows&) = delete;
+
+private:
+    std::vector<QPointer<Form>> kept_;
+};
+
+// The window on top of the others, which a window opening now (not
+// counted) is modal over: the innermost one shown modal, else the first
+// one shown. Nothing when none is shown.
+Form* topWindow(const Form* opening = nullptr);
 
 // Starts the toolkit for the program: fonts, input blocking for modal
 // windows, the real clock, and room to decode huge pictures.

@@ -113,6 +113,7 @@ void MenuBar::PopupMenu(Menu& menu, double x, double y)
     const QPoint at(twipsToPixelsX(x), twipsToPixelsY(y));
     LeftButtonOnly filter;
     menu.menu()->installEventFilter(&filter);
+    KeepWindows keep;
     menu.menu()->exec(area_->mapToGlobal(at));
     menu.menu()->removeEventFilter(&filter);
 }

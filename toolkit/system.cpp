@@ -1,5 +1,6 @@
 #include "system.h"
 
+#include "form.h"
 #include "timer.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,7 @@ void setCommandLine(const QString& text)
 void doEvents()
 {
     unwatched();
+    KeepWindows keep;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

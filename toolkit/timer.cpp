@@ -1,5 +1,7 @@
 #include "timer.h"
 
+#include "form.h"
+
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -258,6 +260,13 @@ Timer::~Timer()
     std::replace(s.firing.begin(), s.firing.end(), this, static_cast<Timer*>(nullptr));
 }
 
+// A timer of an unloaded window stays off, also when a handler of it that
+// resumes afterwards switches it on.
+bool Timer::runs() const
+{
+    return enabled_ && interval_ > 0 && !(owner_ && owner_->isUnloaded());
+}
+
 void Timer::setInterval(int milliseconds)
 {
     if (milliseconds == interval_) {
@@ -303,7 +312,6 @@ void Timer::stopAll(const Form* owner)
     Scheduler& s = Scheduler::get();
     for (Timer* t : std::vector<Timer*>(s.timers)) {
         if (t->owner_ == owner) {
-            t->stopped_ = true;
             s.remove(t);
             t->scheduled_ = false;
         }

@@ -97,13 +97,12 @@ public:
 private:
     friend struct Scheduler;
     friend class Watched;
-    bool runs() const { return enabled_ && interval_ > 0 && !stopped_; }
+    bool runs() const;
     void schedule(bool switchedOn);
 
     Form* owner_;
     int interval_;
     bool enabled_;
-    bool stopped_ = false;
     bool scheduled_ = false;
     bool busy_ = false;
     bool asleep_ = false;

@@ -1,7 +1,7 @@
 #include "waver.h"
 
-#include "toolkit/display.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/platform/display.h"
 #include "toolkit/platform/sound.h"
 
 Waver::Waver()

@@ -4,7 +4,7 @@
 // times faster than the plain fill the pour was. Each run fills the area
 // back and forth between two colours, so every iteration does the same work.
 
-#include "toolkit/platform/floodfill.h"
+#include "toolkit/floodfill.h"
 
 #include <QImage>
 #include <algorithm>

@@ -12,6 +12,8 @@
 #include <QFontInfo>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using namespace driver;
 
@@ -272,6 +274,71 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "4"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Keys pressed during play, as a player might try them.
+struct Keys {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+};
+
+void PrintTo(const Keys& keys, std::ostream* os)
+{
+    *os << keys.name;
+}
+
+class KeysDuringPlay : public Player, public ::testing::WithParamInterface<Keys> {};
+
+// The buttons are hidden while the game runs: no key reaches them, so the
+// round goes on as it was, and ends once.
+TEST_P(KeysDuringPlay, ChangeNothingAndTheRoundEndsOnce)
+{
+    openGame();
+    click(&game->st); // the button takes the focus, as a click gives it
+    answer(QMessageBox::Ok);
+    click(bar());
+    for (const auto& [code, modifiers] : GetParam().keys)
+        key(code, modifiers, code == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    ASSERT_EQ(loaded("at"), game) << "the window was closed";
+    EXPECT_FALSE(boxShown()) << boxText().toStdString();
+    EXPECT_FALSE(seen(&game->st));
+    EXPECT_FALSE(seen(&game->Command1));
+    EXPECT_TRUE(seen(&game->Label1));
+    EXPECT_EQ(count(), "1");
+
+    // The player answers whatever box stands, as long as one does.
+    advance(20000);
+    int overBoxes = 0;
+    for (int answered = 0; boxShown() && answered < 4; ++answered) {
+        overBoxes += boxText() == over;
+        answer(QMessageBox::Ok);
+    }
+    EXPECT_EQ(overBoxes, 1);
+    EXPECT_EQ(loaded("at"), nullptr);
+    advance(40000);
+    EXPECT_FALSE(boxShown());
+    EXPECT_FALSE(ended());
+    // Back at the desk, which takes clicks again.
+    const QString calls = gui([this] { return desk->calls.Caption(); });
+    click(&desk->Command8);
+    EXPECT_NE(gui([this] { return desk->calls.Caption(); }), calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickGame, KeysDuringPlay,
+                         ::testing::Values(Keys{"space", {{Qt::Key_Space, Qt::NoModifier}}},
+                                           Keys{"enter", {{Qt::Key_Return, Qt::NoModifier}}},
+                                           Keys{"keypad_enter",
+                                                {{Qt::Key_Enter, Qt::KeypadModifier}}},
+                                           Keys{"escape", {{Qt::Key_Escape, Qt::NoModifier}}},
+                                           Keys{"access_keys",
+                                                {{Qt::Key_S, Qt::AltModifier},
+                                                 {Qt::Key_E, Qt::AltModifier},
+                                                 {Qt::Key_F4, Qt::AltModifier}}},
+                                           Keys{"tab_then_space",
+                                                {{Qt::Key_Tab, Qt::NoModifier},
+                                                 {Qt::Key_Space, Qt::NoModifier},
+                                                 {Qt::Key_Backtab, Qt::ShiftModifier},
+                                                 {Qt::Key_Return, Qt::NoModifier}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Player, ASecondGameStartsAtZero)
 {

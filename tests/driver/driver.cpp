@@ -386,6 +386,12 @@ int runTests(int argc, char** argv)
         static QTemporaryDir runtime;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
+    // On X11 Qt's accessibility bridge asks for the session bus as the
+    // program starts; with none named, the bus library launches one through
+    // the X server, which has held the start for over a minute on a busy
+    // machine. The tests use no bus: one that is not there fails at once.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kantel-tests-bus");
     // Qt's file dialog keeps its history in the user's configuration; tests
     // keep theirs to themselves.
     static QTemporaryDir config;

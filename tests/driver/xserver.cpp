@@ -37,10 +37,18 @@ void stopServer()
     }
 }
 
+// A window asked about may be gone already: that is an answer, not a
+// reason to stop the program, as Xlib's own handler would.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The test thread's own connection, opened on first use.
 Display* display()
 {
     static Display* connection = [] {
+        XSetErrorHandler(ignoreError);
         Display* d = XOpenDisplay(nullptr);
         int opcode = 0;
         int error = 0;
@@ -107,16 +115,20 @@ bool startServer(std::string& error)
     return true;
 }
 
-bool startWindowManager(std::string& error)
+bool startWindowManager(std::string& error, const std::string& name)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
     static pid_t managerPid = 0;
-    managerPid =
-        startChild({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"}, std::move(environment));
+    // xfwm4 wants a session bus, and draws no shadows without compositing.
+    managerPid = startChild(
+        name == "xfwm4"
+            ? std::vector<std::string>{"dbus-run-session", "xfwm4", "--compositor=off"}
+            : std::vector<std::string>{"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"},
+        std::move(environment));
     if (managerPid < 0) {
-        error = "cannot start openbox";
+        error = "cannot start " + name;
         return false;
     }
     std::atexit([] {
@@ -140,9 +152,50 @@ bool startWindowManager(std::string& error)
             return count == 1;
         },
         std::chrono::seconds(15));
-    if (!running)
-        error = "openbox did not take the screen";
-    return running;
+    if (!running) {
+        error = name + " did not take the screen";
+        return false;
+    }
+    // It says so as it starts, but manages windows only once it has read
+    // its theme, which can take seconds on a busy machine, and may drop a
+    // request to show one that comes meanwhile: it manages one of ours
+    // first, asked again until it does.
+    Window probe = 0;
+    {
+        std::lock_guard lock(mutex);
+        Display* d = display();
+        probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+    }
+    int polls = 0;
+    const bool managing = waitUntil(
+        [probe, &polls] {
+            std::lock_guard lock(mutex);
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display(), probe, &root, &parent, &children, &count))
+                return false;
+            XFree(children);
+            if (parent != root)
+                return true;
+            if (++polls % 20 == 0) {
+                XMapWindow(display(), probe);
+                XSync(display(), False);
+            }
+            return false;
+        },
+        std::chrono::seconds(60));
+    {
+        std::lock_guard lock(mutex);
+        XDestroyWindow(display(), probe);
+        XSync(display(), False);
+    }
+    if (!managing)
+        error = name + " does not manage windows";
+    return managing;
 }
 
 QRect frameGeometry(unsigned long window)
@@ -233,6 +286,24 @@ void clickAt(QPoint global, int button)
     XTestFakeButtonEvent(d, unsigned(button), True, CurrentTime);
     XTestFakeButtonEvent(d, unsigned(button), False, CurrentTime);
     XSync(d, False);
+}
+
+void tapKey(unsigned long keysym)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    const KeyCode code = XKeysymToKeycode(d, keysym);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+}
+
+bool viewable(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display(), window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 QImage pointerImage()

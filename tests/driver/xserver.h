@@ -20,9 +20,10 @@ namespace driver::x11 {
 // any other thread exists; false, with the reason, when it does not start.
 bool startServer(std::string& error);
 
-// Starts openbox on the server and waits until it manages the screen; call
-// after startServer. False, with the reason, when it does not start.
-bool startWindowManager(std::string& error);
+// Starts a window manager (openbox or xfwm4) on the server and waits until
+// it manages windows; call after startServer. False, with the reason, when
+// it does not start.
+bool startWindowManager(std::string& error, const std::string& name = "openbox");
 
 // A top-level window's frame as the window manager put it on the screen:
 // the window manager's own window around it, border included, or the
@@ -43,6 +44,14 @@ SizeHints sizeHints(unsigned long window);
 // to a point of the screen, and a click there.
 void movePointer(QPoint global);
 void clickAt(QPoint global, int button = 1);
+
+// A key pressed and released through the server, by its X key symbol
+// (XK_Down), to the window that has the input focus.
+void tapKey(unsigned long keysym);
+
+// Whether a window is mapped and all its ancestors are, as the server has
+// it now.
+bool viewable(unsigned long window);
 
 // The pointer's shape as the screen shows it.
 QImage pointerImage();

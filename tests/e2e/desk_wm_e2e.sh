@@ -65,4 +65,36 @@ until_pixel() { for _ in $(seq 60); do [ "$(pixel $cx $cy)" == "$1" ] && return 
 until_pixel "#FFFFFF" || fail "the canvas is not white at $cx,$cy: $(pixel $cx $cy)"
 xdotool mousemove $cx $cy click 1
 until_pixel "#000000" || fail "the click drew nothing at $cx,$cy: $(pixel $cx $cy)"
+
+# openbox offers minimize on every window, whatever its hints say. The
+# executor has no minimize button: minimized, it is back at once, and once
+# its End closes it, "beta" ends the program.
+kill "$kantel_pid"
+wait "$kantel_pid" 2>/dev/null || true
+"$kantel" 2>"$tmp/err" &
+kantel_pid=$!
+timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
+sleep 0.3
+for point in "752 40" "512 44"; do
+  xdotool mousemove $point click 1
+  sleep 0.3
+done
+executor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Command exe$' | head -n1)
+viewable() { xwininfo -id "$executor" | grep -q 'Map State: IsViewable'; }
+xdotool windowminimize "$executor"
+for _ in $(seq 100); do viewable && break; sleep 0.05; done
+viewable || fail "the executor stayed minimized"
+read -r ex ey < <(xwininfo -id "$executor" |
+  awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+xdotool mousemove $((ex + 92)) $((ey + 32)) click 1
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Command exe$' >/dev/null || break; sleep 0.05; done
+! xdotool search --onlyvisible --name '^Command exe$' >/dev/null || fail "End left the executor open"
+xdotool mousemove 772 8 click 1
+for _ in $(seq 100); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
+! kill -0 "$kantel_pid" 2>/dev/null || fail "beta did not end the program after the executor"
+set +e
+wait "$kantel_pid"
+status=$?
+set -e
+[ "$status" -eq 0 ] || fail "exit status $status after beta"
 echo "1 passed, 0 failed"

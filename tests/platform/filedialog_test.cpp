@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 
 using namespace driver;
@@ -295,6 +296,12 @@ TEST_F(FileDialogs, PathsLongerThan255BytesWork)
 
 TEST_F(FileDialogs, TheDialogIsModalOverTheWindow)
 {
+    // In the middle of the screen, where the dialog has room round it.
+    act([this] {
+        QRect frame = owner->frameGeometry();
+        frame.moveCenter(owner->screen()->availableGeometry().center());
+        owner->move(frame.topLeft());
+    });
     showOpen(viewerOpen);
     // It stands over the window that opened it, which takes no input now.
     const QPoint dialogCentre =

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
+#include <memory>
 
 using namespace driver;
 
@@ -171,6 +173,50 @@ TEST_F(Forms, AWindowThatUnloadsItselfAndShowsAnotherModalIsDestroyedOnlyAfterIt
     act([=] { desk->onButton = nullptr; });
     click(&desk->button);
     EXPECT_EQ(gui([=] { return desk->clicks; }), 2);
+}
+
+// A handler waits in a box while a timer of its window unloads it from a
+// box of its own: the window goes at once, and what the handler does to it
+// once it resumes changes nothing.
+TEST_F(Forms, AHandlerThatResumesAfterItsWindowWasUnloadedTouchesNothingOfIt)
+{
+    form<Boxless>(); // keeps the program alive
+    Probe* probe = form<Probe>();
+    QPointer<Probe> watched = probe;
+    auto ticks = std::make_shared<int>(0);
+    act([=] {
+        probe->ticker.setEnabled(false);
+        probe->Show(tk::Modality::Modeless);
+        probe->onButton = [probe] {
+            probe->ticker.setEnabled(true);
+            tk::MsgBox("wait");
+            probe->label.setCaption("resumed");
+            probe->button.setVisible(false);
+            probe->ticker.setEnabled(true);
+            probe->Show();
+        };
+        probe->onTick = [probe, ticks] {
+            ++*ticks;
+            probe->ticker.setEnabled(false);
+            tk::MsgBox("over");
+            probe->Unload();
+        };
+    });
+    click(&probe->button);
+    ASSERT_EQ(boxText(), "wait");
+    advance(100);
+    ASSERT_EQ(boxText(), "over");
+    answer(QMessageBox::Ok);
+    EXPECT_EQ(loaded("probe"), nullptr);
+    EXPECT_EQ(boxText(), "wait");
+    answer(QMessageBox::Ok);
+    EXPECT_FALSE(boxShown());
+    advance(1000);
+    EXPECT_FALSE(boxShown());
+    EXPECT_EQ(gui([=] { return *ticks; }), 1);
+    EXPECT_EQ(loaded("probe"), nullptr);
+    EXPECT_TRUE(gui([=] { return watched.isNull(); })) << "the window was never destroyed";
+    EXPECT_FALSE(ended());
 }
 
 TEST_F(Forms, ACloseBoxUnloadsUnlessTheUnloadHandlerRefuses)

@@ -14,7 +14,9 @@
 #include "waveplayer/waver.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QListWidget>
+#include <X11/keysym.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -452,6 +454,151 @@ TEST_F(Player, EndClickedDuringASoundClosesTheWindowAfterIt)
     EXPECT_TRUE(x11::waitUntil([] { return loaded("waver") == nullptr; }));
     EXPECT_FALSE(ended());
 }
+
+// The tones heard one after another, in order: each 50-ms stretch of the
+// sound counts for the loudest of the candidates, and a tone held over
+// several stretches counts once.
+std::vector<int> tonesInOrder(const Heard& heard, std::initializer_list<int> candidates)
+{
+    const size_t stretch = sinkRate / 20 * 2;
+    std::vector<int> tones;
+    for (size_t at = 0; at + stretch <= heard.samples.size(); at += stretch) {
+        Heard part;
+        part.samples.assign(heard.samples.begin() + std::ptrdiff_t(at),
+                            heard.samples.begin() + std::ptrdiff_t(at + stretch));
+        int loudest = 0;
+        double best = 1000; // quieter than this is the silence between two sounds
+        for (const int hertz : candidates) {
+            if (const double a = part.amplitude(hertz); a > best) {
+                best = a;
+                loudest = hertz;
+            }
+        }
+        if (loudest != 0 && (tones.empty() || tones.back() != loudest))
+            tones.push_back(loudest);
+    }
+    return tones;
+}
+
+// Input given while a sound plays: clicks on rows of the file list, the
+// Down key and "end", one after another.
+struct Queued {
+    const char* name;
+    QStringList input;  // file names, "Down" and "end"
+    QStringList played; // the files played, the first one clicked included
+    std::vector<int> tones;
+};
+
+void PrintTo(const Queued& queued, std::ostream* os)
+{
+    *os << queued.name;
+}
+
+// Input given while a sound plays waits until it has ended, and is then
+// handled one piece at a time, in the order it was given, each sound to
+// its end; "end" closes the window only then.
+class QueuedDuringASound : public Player, public ::testing::WithParamInterface<Queued> {
+protected:
+    void SetUp() override
+    {
+        Player::SetUp();
+        const std::string folder = home + "/queue";
+        fs::create_directories(folder);
+        tone(folder, "1.wav", 330, 1.0);
+        tone(folder, "2.wav", 660);
+        tone(folder, "3.wav", 550);
+        ASSERT_EQ(::chdir(folder.c_str()), 0);
+        openPlayer();
+        ASSERT_EQ(rows(&player->File1), QStringList({"1.wav", "2.wav", "3.wav"}));
+        for (const QString row : {"1.wav", "2.wav", "3.wav"})
+            ASSERT_TRUE(gui([this, row] {
+                auto* view = static_cast<QListWidget*>(player->File1.widget());
+                const QRect rect = view->visualItemRect(view->findItems(row, Qt::MatchExactly)[0]);
+                return view->viewport()->rect().contains(rect.center());
+            })) << row.toStdString()
+                << " is out of sight";
+        played = gui([] { return tk::sndPlaySoundLog().size(); });
+    }
+    // The files played since the window opened, by name.
+    QStringList playedSince()
+    {
+        return gui([this] {
+            QStringList names;
+            for (const QString& path : tk::sndPlaySoundLog().mid(played))
+                names << QFileInfo(path).fileName();
+            return names;
+        });
+    }
+
+    qsizetype played = 0;
+};
+
+TEST_P(QueuedDuringASound, WaitsForTheSoundThenIsHandledInOrder)
+{
+    const Queued& queued = GetParam();
+    const unsigned long window = gui([this] { return player->winId(); });
+    const QPoint end = gui([this] {
+        QWidget* button = player->Command1.widget();
+        return button->mapToGlobal(button->rect().center());
+    });
+    std::vector<QPoint> places;
+    for (const QString& piece : queued.input)
+        places.push_back(piece == "end" ? end : rowOnScreen(&player->File1, piece));
+
+    const size_t from = sound::mark();
+    x11::clickAt(rowOnScreen(&player->File1, "1.wav"));
+    ASSERT_TRUE(sound::waitForSound(from, 2000ms));
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (queued.input[qsizetype(i)] == "Down")
+            x11::tapKey(XK_Down);
+        else
+            x11::clickAt(places[i]);
+    }
+    // The window stays on the screen while the sounds play: the program's
+    // thread is held, so this is watched through the X server.
+    const bool closes = queued.input.endsWith("end");
+    SteadyClock::time_point gone = SteadyClock::now() + 1h;
+    if (closes)
+        x11::waitUntil(
+            [&] {
+                if (x11::viewable(window))
+                    return false;
+                gone = SteadyClock::now();
+                return true;
+            },
+            10000ms);
+    const Heard heard = sound::listen(from, 10000ms, 600ms);
+    EXPECT_EQ(tonesInOrder(heard, {330, 550, 660}), queued.tones);
+    EXPECT_EQ(playedSince(), queued.played);
+    if (closes) {
+        // Not before the last sound had begun (it lasts 0.3 s).
+        EXPECT_GT(gone, heard.end - 250ms) << "the window closed before the last sound";
+        EXPECT_EQ(loaded("waver"), nullptr);
+        // Back at the desk, which takes clicks again.
+        const QString calls = gui([this] { return desk->calls.Caption(); });
+        click(&desk->Command8);
+        EXPECT_NE(gui([this] { return desk->calls.Caption(); }), calls);
+    } else {
+        EXPECT_TRUE(onScreen(player));
+        EXPECT_EQ(highlighted(&player->File1), queued.played.back());
+    }
+    EXPECT_FALSE(ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waver, QueuedDuringASound,
+    ::testing::Values(
+        Queued{"a_file_click_then_end", {"2.wav", "end"}, {"1.wav", "2.wav"}, {330, 660}},
+        Queued{"the_down_key_then_end", {"Down", "end"}, {"1.wav", "2.wav"}, {330, 660}},
+        Queued{"two_file_clicks_then_end",
+               {"2.wav", "3.wav", "end"},
+               {"1.wav", "2.wav", "3.wav"},
+               {330, 660, 550}},
+        Queued{"three_file_clicks",
+               {"2.wav", "3.wav", "1.wav"},
+               {"1.wav", "2.wav", "3.wav", "1.wav"},
+               {330, 660, 550, 330}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Player, EndUnloadsTheWindow)
 {

@@ -15,8 +15,7 @@ bool CommonDialog::ShowColor()
 {
     unwatched();
     QColorDialog dialog(toQColor(color_));
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     color_ = fromQColor(dialog.selectedColor());
     return true;
@@ -69,8 +68,7 @@ bool CommonDialog::ShowPrinter(Printer& printer)
     unwatched();
     QPrinter chosen(QPrinter::HighResolution);
     QPrintDialog dialog(&chosen);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     printer.choose(chosen);
     return true;

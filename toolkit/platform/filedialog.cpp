@@ -130,8 +130,7 @@ QString ShowFileDialog(FileDialogKind kind, const FileDialogRequest& request)
 {
     unwatched();
     FileDialog dialog(kind, request);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }

@@ -264,8 +264,7 @@ bool ShowFontDialog(FontChoice& choice, int flags)
 {
     unwatched();
     FontDialog dialog(choice, flags);
-    placeOverActiveWindow(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execDialog(dialog) != QDialog::Accepted)
         return false;
     choice = dialog.choice();
     return true;

@@ -1,6 +1,6 @@
 #include "sound.h"
 
-#include "toolkit/display.h"
+#include "display.h"
 #include "toolkit/timer.h"
 #include "wavestream.h"
 

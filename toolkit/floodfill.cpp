@@ -1,7 +1,7 @@
 #include "floodfill.h"
 
-#include "toolkit/picturebox.h"
-#include "toolkit/timer.h"
+#include "picturebox.h"
+#include "timer.h"
 
 #include <algorithm>
 #include <vector>

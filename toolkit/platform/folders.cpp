@@ -1,6 +1,6 @@
 #include "folders.h"
 
-#include "timer.h"
+#include "toolkit/timer.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/colors.h"
+#include "colors.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,7 +1,7 @@
 // Which mounts the drive list shows, read from mount tables written here in
 // the kernel's own format.
 
-#include "toolkit/volumes.h"
+#include "toolkit/platform/volumes.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

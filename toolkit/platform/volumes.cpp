@@ -1,6 +1,6 @@
 #include "volumes.h"
 
-#include "timer.h"
+#include "toolkit/timer.h"
 
 #include <QDir>
 #include <QFile>
