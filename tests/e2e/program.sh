@@ -1,11 +1,44 @@
 # Sourced by the end-to-end tests: start_program starts Kantel ($1) on a
 # fresh Xvfb screen (started with the options that follow), sets kantel_pid,
 # and cleans up when the test exits; geometry prints a window's place as
-# xdotool tells it; tmp is a folder of the test's own.
+# xdotool tells it; tmp is a folder of the test's own, which holds the
+# program's configuration too, never the user's.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
+
+# The screen as shown in the 9 x 9 pixels around a point (x y).
+shot() { import -window root -crop "9x9+$(($1 - 4))+$(($2 - 4))" -depth 8 rgb:- | md5sum; }
+
+# Wait until a command's output matches a pattern, or until it differs
+# from what it was, 10 s at most; 1 if it never does.
+until_output() {
+  local pattern=$1
+  shift
+  for _ in $(seq 200); do [[ "$("$@")" == $pattern ]] && return 0; sleep 0.05; done
+  return 1
+}
+until_changed() {
+  local was=$1
+  shift
+  for _ in $(seq 200); do [ "$("$@")" != "$was" ] && return 0; sleep 0.05; done
+  return 1
+}
+
+# Clicks the points ("x y") in turn as a user clicks the buttons that each
+# click reveals: a point only once the screen there has changed since the
+# click before it, never after a fixed while.
+click_through() {
+  local point before
+  while [ $# -gt 0 ]; do
+    point=$1
+    shift
+    [ $# -eq 0 ] || before=$(shot $1)
+    xdotool mousemove $point click 1
+    [ $# -eq 0 ] || until_changed "$before" shot $1 || fail "nothing came up at $1 after $point"
+  done
+}
 
 start_program() {
   local kantel=$1
@@ -40,3 +73,4 @@ sound_helper_of() {
 }
 
 tmp=$(mktemp -d)
+export XDG_CONFIG_HOME=$tmp/config
