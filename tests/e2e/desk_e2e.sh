@@ -11,14 +11,8 @@ source "$(dirname "$0")/program.sh"
 
 # No display at all.
 for platform in "" xcb; do
-  set +e
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$kantel" >"$tmp/out" 2>"$tmp/err"
-  status=$?
-  set -e
-  [ "$status" -eq 1 ] || fail "no display, platform '$platform': exit status $status"
-  [ ! -s "$tmp/out" ] || fail "no display, platform '$platform': something on stdout"
-  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no display, platform '$platform': $(cat "$tmp/err")"
-  grep -q "^kantel: no display.*Xvfb" "$tmp/err" || fail "no display: the message is $(cat "$tmp/err")"
+  fails_without_display "^kantel: no display.*Xvfb" \
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$kantel"
 done
 
 # Alone, --help and --version answer on stdout without a display, with

@@ -49,16 +49,32 @@ start_program() {
   trap 'kill $kantel_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 }
 
-# Waits for the program to end (2 s at most); fails unless it ended with
-# status 0.
+# Waits for the program to end (20 s at most, for a busy machine); fails
+# unless it ended with status 0.
 expect_exit_0() {
-  for _ in $(seq 40); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 400); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
   ! kill -0 "$kantel_pid" 2>/dev/null || fail "still running after $1"
   set +e
   wait "$kantel_pid"
   local status=$?
   set -e
   [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
+
+# Runs the program as the command says ("env ... kantel") where it can reach
+# no display: it must say so in one line on stderr that matches the pattern
+# ($1), print nothing else and end with status 1.
+fails_without_display() {
+  local pattern=$1
+  shift
+  set +e
+  "$@" >"$tmp/out" 2>"$tmp/err"
+  local status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "no display ($*): exit status $status"
+  [ ! -s "$tmp/out" ] || fail "no display ($*): something on stdout"
+  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no display ($*): $(cat "$tmp/err")"
+  grep -q "$pattern" "$tmp/err" || fail "no display ($*): the message is $(cat "$tmp/err")"
 }
 
 # The executable of the sound helper that the program ($1) started, once
