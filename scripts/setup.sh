@@ -26,20 +26,22 @@ screen_packages=(
   xvfb xauth x11vnc xdotool x11-utils imagemagick openbox
 )
 
-# To test it: the test and benchmark libraries, a sound server, PDF, X and
+# To test it: the test and benchmark libraries, a sound server, PDF, X, socket and
 # picture tools, the window managers and the Wayland compositor the windows
 # are tried under, the metafile writer, clang for fuzzing, the picture
-# scripts' Python, and the checkers of the installation and the package.
+# scripts' Python, the checkers of the installation and the package, and a
+# load to run the tests beside (stress-ng), which must not change a result.
 test_packages=(
   libgtest-dev googletest libbenchmark-dev
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev
+  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev iproute2
   weston xwayland xfwm4 dbus
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil fonts-dejavu-extra fonts-noto-core
   desktop-file-utils appstream lintian man-db
+  stress-ng
 )
 
 groups=("$@")

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBackingStore>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -33,6 +34,8 @@ namespace {
 
 struct Pending {
     bool started = false;
+    bool probeSent = false;
+    bool probeRan = false;
     bool settled = false;
 };
 
@@ -41,17 +44,38 @@ std::condition_variable settledChanged;
 std::shared_ptr<Pending> current;
 std::atomic<bool> programEnded{false};
 
-// Counts an action as settled at the first moment the GUI is about to
-// wait after the action itself began: the dispatcher may say so once
-// before a freshly posted action has run.
+// Counts an action as settled once the GUI is about to wait after the
+// action itself began. The dispatcher may say so once before a freshly
+// posted action has run, and once in a loop that the action has just told
+// to exit (a dialog accepted: its loop wakes and returns, and the handler
+// that opened it goes on). So the first such moment only sends a probe
+// through the event queue; the next one after the probe has run, in
+// whatever loop is then running, is the rest.
 void aboutToBlock()
 {
-    std::lock_guard lock(mutex);
-    if (current && current->started) {
-        current->settled = true;
-        current.reset();
-        settledChanged.notify_all();
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard lock(mutex);
+        if (!current || !current->started)
+            return;
+        if (current->probeRan) {
+            current->settled = true;
+            current.reset();
+            settledChanged.notify_all();
+            return;
+        }
+        if (current->probeSent)
+            return;
+        current->probeSent = true;
+        pending = current;
     }
+    QMetaObject::invokeMethod(
+        qApp,
+        [pending] {
+            std::lock_guard lock(mutex);
+            pending->probeRan = true;
+        },
+        Qt::QueuedConnection);
 }
 
 QWindow* windowOf(QWidget* widget)
@@ -249,9 +273,35 @@ bool onScreen(const tk::Form* form)
     return gui([form] { return form->isVisible(); });
 }
 
-QImage grab(QWidget* widget)
+QImage grab(QWidget* widget, const QRect& part)
 {
-    return gui([widget] { return widget->grab().toImage(); });
+    return gui([widget, part] {
+        QWidget* window = widget->window();
+        // Between paints the raster store's device is the window's picture
+        // on the screen.
+        QBackingStore* store = window->backingStore();
+        const auto* shown = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+        if (!shown || !widget->isVisible()) {
+            ADD_FAILURE() << "the widget is not on the screen";
+            return QImage();
+        }
+        const QRect area = part.isNull() ? widget->rect() : part;
+        const qreal ratio = window->devicePixelRatio();
+        const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
+        const QRect device(inWindow.topLeft() * ratio, inWindow.size() * ratio);
+        QImage picture = shown->copy(device).convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        return picture;
+    });
+}
+
+QImage painted(QWidget* widget, const QRect& part)
+{
+    return gui([widget, part] {
+        return widget->grab(part.isNull() ? widget->rect() : part)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    });
 }
 
 bool ended()

@@ -90,8 +90,14 @@ void answer(QMessageBox::StandardButton button);
 // container up to a window that is on the screen.
 bool seen(const tk::Control* control);
 bool onScreen(const tk::Form* form);
-// The widget's pixels as they are drawn on the screen.
-QImage grab(QWidget* widget);
+// What the screen shows of the widget, or of a part of it in its own
+// logical pixels: that place in the picture its window holds on the
+// screen, as the window painted it piece by piece when something changed,
+// in device pixels. A repaint that never came shows as the old picture.
+QImage grab(QWidget* widget, const QRect& part = {});
+// The widget, or a part of it, drawn afresh as it would paint now,
+// whether the screen shows it so or not, in device pixels.
+QImage painted(QWidget* widget, const QRect& part = {});
 
 // End: whether the program has ended since the test began.
 bool ended();

@@ -45,11 +45,23 @@ bool sounding(const int16_t* frame)
     return frame[0] != 0 || frame[1] != 0;
 }
 
+// When a frame reached the sink, by the sink's clock: a read that found
+// n frames in all shows that this one was there (n - 1 - frame) frames'
+// time before it at the latest, and of the reads in the seconds after it
+// the one least held up tells best.
 SteadyClock::time_point arrivalOf(size_t frame)
 {
-    const auto it = std::upper_bound(capture.reads.begin(), capture.reads.end(), frame,
-                                     [](size_t f, const auto& read) { return f < read.first; });
-    return it == capture.reads.end() ? SteadyClock::now() : it->second;
+    auto it = std::upper_bound(capture.reads.begin(), capture.reads.end(), frame,
+                               [](size_t f, const auto& read) { return f < read.first; });
+    if (it == capture.reads.end())
+        return SteadyClock::now();
+    SteadyClock::time_point best = it->second;
+    for (; it != capture.reads.end() && it->first - frame <= size_t(2 * sinkRate); ++it) {
+        const std::chrono::duration<double> later(double(it->first - 1 - frame) / sinkRate);
+        best =
+            std::min(best, it->second - std::chrono::duration_cast<SteadyClock::duration>(later));
+    }
+    return best;
 }
 
 void readSink(int fd, int generation)
@@ -295,6 +307,7 @@ Heard listen(size_t from, std::chrono::milliseconds timeout, std::chrono::millis
             Heard heard;
             heard.samples.assign(capture.samples.begin() + std::ptrdiff_t(first * 2),
                                  capture.samples.begin() + std::ptrdiff_t((last + 1) * 2));
+            heard.at = first;
             heard.start = arrivalOf(first);
             heard.end = arrivalOf(last);
             return heard;

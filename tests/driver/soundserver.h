@@ -19,13 +19,18 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int sinkRate = 44100;
 
 // A sound as the sink played it, from its first sounding frame to its
-// last. Samples are interleaved, left then right.
+// last. Samples are interleaved, left then right. Its times are on the
+// sink's own clock, which plays a frame every 1/44100 s: a reader held up
+// by a busy machine reads late, but not the sink.
 struct Heard {
     std::vector<int16_t> samples;
+    size_t at = 0;                 // the sink's number of its first frame, as mark() counts
     SteadyClock::time_point start; // when its first frame reached the sink
     SteadyClock::time_point end;   // when its last frame did
     bool empty() const { return samples.empty(); }
     size_t frames() const { return samples.size() / 2; }
+    // The sink's number of the frame after its last.
+    size_t over() const { return at + frames(); }
     double seconds() const { return double(frames()) / sinkRate; }
     // The strongest frequency in the left channel, in Hz.
     double pitch() const;

@@ -11,14 +11,8 @@ source "$(dirname "$0")/program.sh"
 
 # No display at all.
 for platform in "" xcb; do
-  set +e
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$kantel" >"$tmp/out" 2>"$tmp/err"
-  status=$?
-  set -e
-  [ "$status" -eq 1 ] || fail "no display, platform '$platform': exit status $status"
-  [ ! -s "$tmp/out" ] || fail "no display, platform '$platform': something on stdout"
-  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no display, platform '$platform': $(cat "$tmp/err")"
-  grep -q "^kantel: no display.*Xvfb" "$tmp/err" || fail "no display: the message is $(cat "$tmp/err")"
+  fails_without_display "^kantel: no display.*Xvfb" \
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" "$kantel"
 done
 
 # Alone, --help and --version answer on stdout without a display, with
@@ -47,11 +41,10 @@ set -e
 [ "$status" -eq 1 ] || fail "--help to a full disk: exit status $status"
 
 start_program "$kantel" -nolisten unix
-# A socket file left by an earlier server of that number may be there; none
-# answers on it.
-socket_file="/tmp/.X11-unix/X${DISPLAY#:}"
-! python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
-  "$socket_file" 2>/dev/null || fail "the X server has a socket file"
+# A file left there by a server that died may lie in its place; what counts
+# is that this one listens on none.
+! ss -xlH | awk '{print $5}' | grep -qxF "/tmp/.X11-unix/X${DISPLAY#:}" ||
+  fail "the X server listens on a socket file"
 
 splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$' | head -n1)
 [[ "$(geometry "$splash")" == *"X=275 Y=243 WIDTH=210 HEIGHT=47"* ]] ||
@@ -60,8 +53,8 @@ splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$
 desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
 [[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
   fail "desk at $(geometry "$desk")"
-sleep 0.2
-! xdotool search --onlyvisible --name '^Welcome Kantel$' >/dev/null || fail "splash still shown"
+shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+until_output "" shown '^Welcome Kantel$' || fail "splash still shown"
 
 # Out of the task bar, yet a normal window that is no one's transient, so
 # that a window manager does not keep it above the tools.
@@ -71,11 +64,9 @@ props=$(xprop -id "$desk" _NET_WM_STATE _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR)
 [[ "$props" == *"WM_TRANSIENT_FOR:  not found"* ]] || fail "desk is a transient: $props"
 
 # The clock box changes from one second to the next.
+clock() { import -window root -crop 89x25+136+560 -depth 8 rgb:- | md5sum; }
 sleep 1.2
-import -window root -crop 89x25+136+560 "$tmp/clock1.png"
-sleep 1.1
-import -window root -crop 89x25+136+560 "$tmp/clock2.png"
-! cmp -s "$tmp/clock1.png" "$tmp/clock2.png" || fail "the clock does not tick"
+until_changed "$(clock)" clock || fail "the clock does not tick"
 
 # "beta" ends the program at once, with status 0.
 xdotool mousemove 772 8 click 1

@@ -6,10 +6,7 @@
 # bar.
 set -euo pipefail
 kantel=$1
-tmp=$(mktemp -d)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 start_xvfb
 
 sed 's|<bottom>0</bottom>|<bottom>40</bottom>|' /etc/xdg/openbox/rc.xml >"$tmp/rc.xml"
@@ -19,16 +16,18 @@ openbox_pid=$!
 kantel_pid=""
 trap 'kill $kantel_pid $openbox_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9, ]*\)/\1/p' | cut -d, -f1-4; }
-for _ in $(seq 100); do [ "$(workarea)" == "0, 0, 1024, 728" ] && break; sleep 0.05; done
+# openbox takes seconds to start on a busy machine.
+for _ in $(seq 1200); do [ "$(workarea)" == "0, 0, 1024, 728" ] && break; sleep 0.05; done
 [ "$(workarea)" == "0, 0, 1024, 728" ] || fail "openbox keeps no strip: work area $(workarea)"
 
 "$kantel" 2>"$tmp/err" &
 kantel_pid=$!
 
-geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
+# A while for the window manager to fit it to the work area; then the
+# desk takes the whole screen back, however busy the machine.
 sleep 0.3
-[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+until_output '*X=0 Y=0 WIDTH=1024 HEIGHT=768*' geometry "$desk" ||
   fail "desk at $(geometry "$desk") with the strip kept"
 props=$(xprop -id "$desk" _NET_WM_STATE)
 [[ "$props" == *"_NET_WM_STATE_SKIP_TASKBAR"* ]] || fail "desk in the task bar: $props"
@@ -36,21 +35,18 @@ props=$(xprop -id "$desk" _NET_WM_STATE)
 # The work area changes under it: it keeps the whole screen.
 sed -i 's|<bottom>40</bottom>|<bottom>80</bottom>|' "$tmp/rc.xml"
 openbox --reconfigure
-for _ in $(seq 100); do [ "$(workarea)" == "0, 0, 1024, 688" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ "$(workarea)" == "0, 0, 1024, 688" ] && break; sleep 0.05; done
 [ "$(workarea)" == "0, 0, 1024, 688" ] || fail "the work area did not change: $(workarea)"
 sleep 0.3
-[[ "$(geometry "$desk")" == *"X=0 Y=0 WIDTH=1024 HEIGHT=768"* ]] ||
+until_output '*X=0 Y=0 WIDTH=1024 HEIGHT=768*' geometry "$desk" ||
   fail "desk at $(geometry "$desk") once the work area changed"
 
 # call button, Tools, Paint tool.
-for point in "752 40" "672 44" "672 92"; do
-  xdotool mousemove $point click 1
-  sleep 0.3
-done
+click_through "752 40" "672 44" "672 92"
 paint=$(timeout 10 xdotool search --sync --onlyvisible --name '^Paint tool$' | head -n1)
 desk_hex=$(printf '0x%x' "$desk")
 paint_hex=$(printf '0x%x' "$paint")
-for _ in $(seq 60); do
+for _ in $(seq 400); do
   [[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *"$paint_hex"* ]] && break
   sleep 0.05
 done
@@ -66,7 +62,7 @@ read -r x y w h < <(xwininfo -id "$paint" |
 cx=$((x + w / 2))
 cy=$((y + h / 2))
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
-until_pixel() { for _ in $(seq 60); do [ "$(pixel $cx $cy)" == "$1" ] && return 0; sleep 0.05; done; return 1; }
+until_pixel() { for _ in $(seq 400); do [ "$(pixel $cx $cy)" == "$1" ] && return 0; sleep 0.05; done; return 1; }
 until_pixel "#FFFFFF" || fail "the canvas is not white at $cx,$cy: $(pixel $cx $cy)"
 xdotool mousemove $cx $cy click 1
 until_pixel "#000000" || fail "the click drew nothing at $cx,$cy: $(pixel $cx $cy)"
@@ -79,23 +75,22 @@ wait "$kantel_pid" 2>/dev/null || true
 "$kantel" 2>"$tmp/err" &
 kantel_pid=$!
 timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
-sleep 0.3
-for point in "752 40" "512 44"; do
-  xdotool mousemove $point click 1
-  sleep 0.3
-done
+until_output "" xdotool search --onlyvisible --name '^Welcome Kantel$' || fail "the splash stays"
+click_through "752 40" "512 44"
 executor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Command exe$' | head -n1)
 viewable() { xwininfo -id "$executor" | grep -q 'Map State: IsViewable'; }
 xdotool windowminimize "$executor"
-for _ in $(seq 100); do viewable && break; sleep 0.05; done
+for _ in $(seq 400); do viewable && break; sleep 0.05; done
 viewable || fail "the executor stayed minimized"
+# Back, and the window that takes the keys and clicks again.
+until_output "$executor" xdotool getactivewindow || fail "the executor came back inactive"
 read -r ex ey < <(xwininfo -id "$executor" |
   awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
 xdotool mousemove $((ex + 92)) $((ey + 32)) click 1
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Command exe$' >/dev/null || break; sleep 0.05; done
+for _ in $(seq 400); do xdotool search --onlyvisible --name '^Command exe$' >/dev/null || break; sleep 0.05; done
 ! xdotool search --onlyvisible --name '^Command exe$' >/dev/null || fail "End left the executor open"
 xdotool mousemove 772 8 click 1
-for _ in $(seq 100); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 400); do kill -0 "$kantel_pid" 2>/dev/null || break; sleep 0.05; done
 ! kill -0 "$kantel_pid" 2>/dev/null || fail "beta did not end the program after the executor"
 set +e
 wait "$kantel_pid"

@@ -1,7 +1,9 @@
 // Another program that drags files, as a file manager does: a small window
 // titled "Drag source" at the place given, which starts dragging the URLs
-// given as text/uri-list when the left button goes down on it. No Debian
-// tool drags over X; the end-to-end test drives this one with xdotool.
+// given as text/uri-list when the left button goes down on it. It prints
+// "dropped: ACTION" as the drop is made and "finished" once the target has
+// taken it. No Debian tool drags over X; the end-to-end test drives this
+// one with xdotool.
 //   dragsource X Y URL...
 
 #include <QApplication>
@@ -31,6 +33,12 @@ protected:
         data->setUrls(urls_);
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        // Qt lets the drag go once the target says it has finished with the
+        // drop, which is after the drop has reached the target's window.
+        connect(drag, &QObject::destroyed, this, [] {
+            std::printf("finished\n");
+            std::fflush(stdout);
+        });
         const Qt::DropAction action =
             drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("dropped: %d\n", static_cast<int>(action));

@@ -11,15 +11,11 @@ timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
 sleep 0.3
 
 # The banner moves on every 200 ms.
-import -window root -crop 738x25+0+0 "$tmp/bar1.png"
-sleep 0.5
-import -window root -crop 738x25+0+0 "$tmp/bar2.png"
-! cmp -s "$tmp/bar1.png" "$tmp/bar2.png" || fail "the banner does not move"
+bar() { import -window root -crop 738x25+0+0 -depth 8 rgb:- | md5sum; }
+until_changed "$(bar)" bar || fail "the banner does not move"
 
 # call button, then cm exec.
-xdotool mousemove 752 40 click 1
-sleep 0.2
-xdotool mousemove 512 44 click 1
+click_through "752 40" "512 44"
 executor=$(timeout 10 xdotool search --sync --onlyvisible --name '^Command exe$' | head -n1)
 [[ "$(geometry "$executor")" == *"X=276 Y=323 WIDTH=195 HEIGHT=43"* ]] ||
   fail "executor at $(geometry "$executor")"

@@ -7,13 +7,9 @@
 set -euo pipefail
 kantel=$1
 dragsource=$2
-tmp=$(mktemp -d)
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 start_xvfb
 
-export XDG_CONFIG_HOME=$tmp/config
 convert -size 300x200 xc:'#3060C0' "BMP3:$tmp/first picture.bmp"
 convert -size 40x30 xc:'#C03020' "BMP3:$tmp/second picture.bmp"
 
@@ -23,20 +19,12 @@ trap 'kill $kantel_pid $source_pid $XVFB_PID 2>/dev/null || true; rm -rf "$tmp"'
 "$kantel" "$tmp/first" "picture.bmp" 2>"$tmp/err" &
 kantel_pid=$!
 
-geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 name() { xdotool getwindowname "$1"; }
-until_name() {
-  for _ in $(seq 100); do [ "$(name "$1")" == "$2" ] && return 0; sleep 0.05; done
-  return 1
-}
 timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
 sleep 0.3
 # Clicks the desk's buttons at these points, the last one Viewer.
 open_viewer() {
-  for point in "$@"; do
-    xdotool mousemove $point click 1
-    sleep 0.3
-  done
+  click_through "$@"
   viewer=$(timeout 10 xdotool search --sync --onlyvisible --name '^zivevidav - first picture$' | head -n1)
 }
 # call button, Tools, Viewer.
@@ -57,16 +45,18 @@ done
 xdotool mouseup 1
 for _ in $(seq 100); do grep -q dropped "$tmp/source.out" && break; sleep 0.05; done
 grep -q "dropped: 1" "$tmp/source.out" || fail "the drop was not taken as a copy: $(cat "$tmp/source.out")"
-# Nothing happens until the pointer moves over the area.
+# The viewer has the drop once it has told the source it finished with it;
+# nothing happens until the pointer moves over the area.
+for _ in $(seq 200); do grep -q finished "$tmp/source.out" && break; sleep 0.05; done
+grep -q finished "$tmp/source.out" || fail "the viewer did not finish the drop"
 sleep 0.3
 [ "$(name "$viewer")" == "zivevidav - first picture" ] || fail "shown before a move: $(name "$viewer")"
 xdotool mousemove_relative 1 0
-until_name "$viewer" "zivevidav - second picture" || fail "after a move: $(name "$viewer")"
+until_output "zivevidav - second picture" name "$viewer" || fail "after a move: $(name "$viewer")"
 
 # Moved, then ended from the keyboard: it opens there again.
 xdotool windowmove "$viewer" 200 150
-sleep 0.3
-[[ "$(geometry "$viewer")" == *"X=200 Y=150 "* ]] || fail "not moved: $(geometry "$viewer")"
+until_output "*X=200 Y=150 *" geometry "$viewer" || fail "not moved: $(geometry "$viewer")"
 xdotool mousemove 300 250 click 1
 xdotool key ctrl+q
 for _ in $(seq 100); do xdotool search --onlyvisible --name '^zivevidav' >/dev/null || break; sleep 0.05; done

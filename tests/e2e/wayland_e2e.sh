@@ -10,9 +10,7 @@
 # inside an Xvfb, whose seat takes xdotool's pointer on that Xvfb.
 set -euo pipefail
 kantel=$1
-tmp=$(mktemp -d)
-fail() { echo "FAIL: $*" >&2; cp "$tmp/shot.png" /tmp/lastfail.png 2>/dev/null; exit 1; }
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/program.sh"
 
 pids=()
 cleanup() {
@@ -24,15 +22,9 @@ trap cleanup EXIT
 # No display at all: no X server, no compositor where WAYLAND_DISPLAY says.
 mkdir -m 700 "$tmp/empty"
 for platform in "" wayland "wayland;xcb"; do
-  set +e
-  env -u DISPLAY XDG_RUNTIME_DIR="$tmp/empty" WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland \
-    QT_QPA_PLATFORM="$platform" "$kantel" >"$tmp/out" 2>"$tmp/err"
-  status=$?
-  set -e
-  [ "$status" -eq 1 ] || fail "no display, platform '$platform': exit status $status"
-  [ ! -s "$tmp/out" ] || fail "no display, platform '$platform': something on stdout"
-  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no display, platform '$platform': $(cat "$tmp/err")"
-  grep -q "^kantel: no display" "$tmp/err" || fail "no display: the message is $(cat "$tmp/err")"
+  fails_without_display "^kantel: no display" \
+    env -u DISPLAY XDG_RUNTIME_DIR="$tmp/empty" WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland \
+    QT_QPA_PLATFORM="$platform" "$kantel"
 done
 
 # Starts weston with the back end given and its options, in a runtime
@@ -45,7 +37,7 @@ start_weston() {
     --socket=wayland-kantel "${@:2}" >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
   pids+=($!)
   local log=$XDG_RUNTIME_DIR/weston.log
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     [ -S "$XDG_RUNTIME_DIR/wayland-kantel" ] &&
       { [[ " $* " != *" --xwayland "* ]] || grep -q 'xserver listening on display' "$log"; } && break
     sleep 0.05
@@ -81,8 +73,8 @@ shoot() {
 pixel() { convert "$tmp/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 # Waits until every point given shows its colour ("x,y=#RRGGBB") or
 # another ("x,y!=#RRGGBB").
-until_output() {
-  for _ in $(seq 100); do
+until_pixels() {
+  for _ in $(seq 300); do
     local all=1
     shoot || { all=0; continue; }
     for spec in "$@"; do
@@ -115,7 +107,7 @@ stop() {
 # Headless, without an X server: on Wayland.
 start_weston headless-backend.so
 start_kantel ""
-until_output $desk_covers || fail "Wayland: the desk does not cover the output"
+until_pixels $desk_covers || fail "Wayland: the desk does not cover the output"
 kill -0 "$kantel_pid" || fail "Wayland: the program ended: $(cat "$tmp/kantel.err")"
 stop
 
@@ -127,7 +119,7 @@ splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome Kantel$
   fail "XWayland: no splash on the X server"
 desk=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
   fail "XWayland: no desk on the X server"
-until_output $desk_covers || fail "XWayland: the desk does not cover the output"
+until_pixels $desk_covers || fail "XWayland: the desk does not cover the output"
 read -r x y w h < <(xwininfo -id "$desk" |
   awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF}
        /Height:/{h=$NF} END{print x, y, w, h}')
@@ -153,17 +145,17 @@ click() {
 }
 DISPLAY=$HOST_DISPLAY xdotool mousemove 1200 1000
 start_kantel ""
-until_output $desk_covers || fail "Wayland: the desk does not cover weston's X11 output"
+until_pixels $desk_covers || fail "Wayland: the desk does not cover weston's X11 output"
 # call button, then Tools, each seen before the next click.
 click 752 40
-until_output "672,44!=#FFFFFF" || fail "Wayland: call button showed no Tools button"
+until_pixels "672,44!=#FFFFFF" || fail "Wayland: call button showed no Tools button"
 click 672 44
-until_output "672,92!=#FFFFFF" || fail "Wayland: Tools showed no Paint tool button"
+until_pixels "672,92!=#FFFFFF" || fail "Wayland: Tools showed no Paint tool button"
 cp "$tmp/shot.png" "$tmp/before.png"
 click 672 92
 # The tool is where weston put it: what changed on the output, but for
 # the panel weston shows again above the desk, the banner and the clock.
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   shoot
   box=$(convert "$tmp/before.png" "$tmp/shot.png" -compose difference -composite \
     -fill black -draw "rectangle 0,0 1023,40" -draw "rectangle 0,530 260,610" \
@@ -176,9 +168,9 @@ done
   [ "${BASH_REMATCH[1]}" -ge 600 ] || fail "Wayland: no tool opened over the desk (changed: $box)"
 cx=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
 cy=$((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
-until_output "$cx,$cy=#FFFFFF" || fail "Wayland: the canvas is not white at $cx,$cy"
+until_pixels "$cx,$cy=#FFFFFF" || fail "Wayland: the canvas is not white at $cx,$cy"
 click "$cx" "$cy"
-until_output "$cx,$cy=#000000" || fail "Wayland: the click drew nothing at $cx,$cy"
+until_pixels "$cx,$cy=#000000" || fail "Wayland: the click drew nothing at $cx,$cy"
 stop
 
 # The same with XWayland: the tool is an X window, the size its layout
@@ -192,11 +184,11 @@ start_weston x11-backend.so --xwayland
 unset DISPLAY
 DISPLAY=$HOST_DISPLAY xdotool mousemove 1200 1000
 start_kantel "$XDISPLAY"
-until_output $desk_covers || fail "XWayland: the desk does not cover weston's X11 output"
+until_pixels $desk_covers || fail "XWayland: the desk does not cover weston's X11 output"
 click 752 40
-until_output "672,44!=#FFFFFF" || fail "XWayland: call button showed no Tools button"
+until_pixels "672,44!=#FFFFFF" || fail "XWayland: call button showed no Tools button"
 click 672 44
-until_output "672,92!=#FFFFFF" || fail "XWayland: Tools showed no Paint tool button"
+until_pixels "672,92!=#FFFFFF" || fail "XWayland: Tools showed no Paint tool button"
 click 672 92
 paint=$(DISPLAY=$XDISPLAY timeout 10 xdotool search --sync --onlyvisible --name '^Paint tool$' |
   head -n1) || fail "XWayland: no paint tool on the X server"

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace driver;
@@ -148,7 +151,7 @@ TEST_F(Files, BytesOpenAsTheBoxsTextAndSaveBackAsDecided)
 
 // Each file in the character set it was written in: shown as its
 // characters, saved back byte for byte, and a character typed at its end
-// saved in that set too.
+// saved in that set too; New then starts a text saved in UTF-8.
 TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
 {
     const QByteArray crLf = "\r\n";
@@ -198,7 +201,8 @@ TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
         SCOPED_TRACE(c.what);
         const QString in = at(QString("in%1.txt").arg(i));
         const QString out = at(QString("out%1.txt").arg(i));
-        const QString typed = at(QString("typed%1.txt").arg(i++));
+        const QString typed = at(QString("typed%1.txt").arg(i));
+        const QString fresh = at(QString("new%1.txt").arg(i++));
         put(in, c.file);
         openFile(in);
         EXPECT_EQ(text(), c.box);
@@ -209,15 +213,13 @@ TEST_F(Files, EachCharacterSetOpensAsItsTextAndSavesBackInIt)
         type(c.typed);
         saveFile(typed);
         EXPECT_EQ(bytesOf(typed), c.file.chopped(2) + c.typedBytes + crLf);
+        // The same text pasted into a new one saves in UTF-8, whatever
+        // this file was.
+        click(&n->Command1);
+        paste(c.box);
+        saveFile(fresh);
+        EXPECT_EQ(bytesOf(fresh), c.box.toUtf8() + crLf);
     }
-
-    // A new text is UTF-8 again, whatever the last file was.
-    put(at("sjis.txt"), QByteArray::fromHex("93FA967B8CEA0D0A"));
-    openFile(at("sjis.txt"));
-    click(&n->Command1);
-    paste("日本語");
-    saveFile(at("new.txt"));
-    EXPECT_EQ(bytesOf(at("new.txt")), "日本語\r\n");
 }
 
 // Undo takes back what was typed and pasted, and the file saves as it
@@ -275,18 +277,48 @@ TEST_F(Files, UndoAndRedoKeepEachLineEndAsItWas)
     }
 }
 
+// Where a picture holds another one pixel for pixel, if anywhere.
+std::optional<QPoint> placeOf(const QImage& part, const QImage& picture)
+{
+    for (int y = 0; y + part.height() <= picture.height(); ++y) {
+        for (int x = 0; x + part.width() <= picture.width(); ++x) {
+            if (picture.copy(x, y, part.width(), part.height()) == part)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
 TEST_F(Files, TheJapaneseShowsAsItsCharacters)
 {
     put(at("sjis.txt"), QByteArray::fromHex("93FA967B8CEA0D0A"));
     openFile(at("sjis.txt"));
     act([w = n] { w->Text1.setFontName("Noto Sans CJK JP"); });
-    int ink = 0;
-    const QImage shot = textArea();
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 60; ++x)
-            ink += qGray(shot.pixel(x, y)) < 128;
-    EXPECT_GT(ink, 40);
-    EXPECT_EQ(text(), QString::fromUtf8("日本語"));
+    const QString japanese = QString::fromUtf8("日本語");
+    EXPECT_EQ(text(), japanese);
+    // The font has the characters itself, and the box shows them as the
+    // font draws them: empty boxes or other characters are not them.
+    const QFont font = gui([w = n] { return w->Text1.widget()->font(); });
+    const QRawFont raw = QRawFont::fromFont(font);
+    EXPECT_EQ(raw.familyName(), "Noto Sans CJK JP");
+    for (const QChar c : japanese)
+        EXPECT_TRUE(raw.supportsCharacter(c)) << QString(c).toStdString();
+    QImage drawn(400, 100, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(20, 60), japanese);
+    }
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != 0xFFFFFFFF)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(placeOf(drawn.copy(ink), textArea().convertToFormat(QImage::Format_RGB32)))
+        << "the box does not show the characters as the font draws them";
 }
 
 TEST_F(Files, TheDialogStartsAtTheLastNameAndACancelledOneKeepsIt)

@@ -80,7 +80,7 @@ TEST_F(HiDpiDesk, EveryControlIsAtItsLogicalPlaceAndTwiceItsSizeInDevicePixels)
     for (const Place& p : placesOf(desk)) {
         SCOPED_TRACE(p.what);
         EXPECT_EQ(geometryOf(p.control), p.pixels);
-        EXPECT_EQ(gui([&p] { return p.control->widget()->grab().size(); }), p.pixels.size() * 2);
+        EXPECT_EQ(grab(gui([&p] { return p.control->widget(); })).size(), p.pixels.size() * 2);
         // What it draws fills the same part of its place at both ratios.
         const QRect ink1 = inkBounds(plain.copy(p.pixels), Qt::white);
         const QRect ink2 = inkBounds(shot.copy(device(p.pixels)), Qt::white);
@@ -166,7 +166,7 @@ TEST_F(HiDpiDesk, TheBarAndTheFallingFigureArePixelDoubled)
     // What the screen holds after the banner's and the figure's steps is
     // the desk drawn afresh: neither leaves a trail.
     const QRect moved(0, 0, 800, 200);
-    EXPECT_EQ(firstDifference(onTheScreen(window, moved), atRatio2(window, moved)), "");
+    EXPECT_EQ(firstDifference(atRatio2(window, moved), painted(window, moved)), "");
 }
 
 // Text is drawn at the device resolution: finer than 2 x 2 blocks and no

@@ -2,7 +2,6 @@
 
 #include "tests/driver/driver.h"
 
-#include <QBackingStore>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -16,11 +15,7 @@ QRect device(const QRect& logical)
 
 QImage atRatio2(QWidget* widget, const QRect& part)
 {
-    return driver::gui([widget, part] {
-        return widget->grab(part.isNull() ? widget->rect() : part)
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    });
+    return driver::grab(widget, part);
 }
 
 QImage atRatio1(QWidget* widget, const QRect& part)
@@ -31,19 +26,6 @@ QImage atRatio1(QWidget* widget, const QRect& part)
         picture.fill(Qt::black);
         widget->render(&picture, QPoint(), QRegion(area));
         return picture;
-    });
-}
-
-QImage onTheScreen(QWidget* window, const QRect& part)
-{
-    return driver::gui([window, part] {
-        // Between paints the raster store's device is its picture.
-        const auto* shown = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
-        if (!shown) {
-            ADD_FAILURE() << "the window has no picture on the screen";
-            return QImage();
-        }
-        return shown->copy(device(part)).convertToFormat(QImage::Format_RGB32);
     });
 }
 

@@ -22,15 +22,11 @@ constexpr int ratio = 2;
 QRect device(const QRect& logical);
 
 // The widget, or a part of it in logical pixels, as this screen shows it,
-// in device pixels, and as a screen of ratio 1 would, one pixel to a
-// logical pixel.
+// in device pixels: what the screen holds, as the window painted it piece
+// by piece when something changed. And as a screen of ratio 1 would show
+// it, drawn afresh, one pixel to a logical pixel.
 QImage atRatio2(QWidget* widget, const QRect& part = {});
 QImage atRatio1(QWidget* widget, const QRect& part = {});
-
-// What the screen holds of a part of a window, in device pixels, as the
-// window painted it piece by piece when something changed (a grab draws it
-// afresh, whole).
-QImage onTheScreen(QWidget* window, const QRect& part);
 
 // A picture scaled up with each pixel an exact 2 x 2 block.
 QImage doubled(const QImage& picture);

@@ -119,7 +119,7 @@ TEST_F(HiDpiPaint, TheWindowsPartsAreAtTheirLogicalPlacesAndTwiceTheirSizeOnTheS
     for (const auto& p : parts) {
         SCOPED_TRACE(p.what);
         EXPECT_EQ(gui([&p] { return p.control->widget()->geometry(); }), p.pixels);
-        EXPECT_EQ(gui([&p] { return p.control->widget()->grab().size(); }), p.pixels.size() * 2);
+        EXPECT_EQ(grab(gui([&p] { return p.control->widget(); })).size(), p.pixels.size() * 2);
     }
     const QRect bar = gui([w = f] { return w->menuBar.bar()->geometry(); });
     EXPECT_EQ(gui([w = f] { return w->size(); }), QSize(656, 496 + bar.height()));
@@ -141,15 +141,13 @@ TEST_F(HiDpiPaint, TheCanvasShowsEachPixelAsATwoByTwoBlock)
 {
     within = 0.5;
     open();
-    QWidget* drawn = canvas();
-    const QRect place = gui([=] { return QRect(drawn->mapTo(f, QPoint()), drawn->size()); });
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.what);
         (this->*g.draw)();
         const QImage plain = atRatio1(canvas());
         EXPECT_EQ(firstDifference(plain, image()), "");
         EXPECT_EQ(firstDifference(atRatio2(canvas()), doubled(plain)), "");
-        EXPECT_EQ(firstDifference(onTheScreen(f, place), doubled(plain)), "");
+        EXPECT_EQ(firstDifference(painted(canvas()), doubled(plain)), "");
     }
     // A selection floating over the drawing.
     chooseTool(4);
@@ -158,7 +156,7 @@ TEST_F(HiDpiPaint, TheCanvasShowsEachPixelAsATwoByTwoBlock)
     const QImage plain = atRatio1(canvas());
     EXPECT_NE(firstDifference(plain, image()), "");
     EXPECT_EQ(firstDifference(atRatio2(canvas()), doubled(plain)), "");
-    EXPECT_EQ(firstDifference(onTheScreen(f, place), doubled(plain)), "");
+    EXPECT_EQ(firstDifference(painted(canvas()), doubled(plain)), "");
 }
 
 // The picture has one pixel to a logical pixel: the pointer anywhere on a

@@ -93,7 +93,7 @@ TEST_F(HiDpiTyping, TheLanesKeepTheirSpeedsInLogicalPixels)
             EXPECT_EQ(place, start.translated(-20 * step, 0)) << step;
             const QRect ink1 = inkBounds(atRatio1(game, l.band), Qt::black);
             // As the screen holds it, painted as the letter moved: no trail.
-            const QRect ink2 = inkBounds(onTheScreen(game, l.band), Qt::black);
+            const QRect ink2 = inkBounds(atRatio2(game, l.band), Qt::black);
             EXPECT_EQ(ink2, device(ink1)) << step;
             if (step > 0)
                 EXPECT_EQ(ink2.left(), before.left() - 40) << step;

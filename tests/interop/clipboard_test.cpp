@@ -7,6 +7,7 @@
 #include "tests/driver/picturefiles.h"
 #include "tests/paint/paint.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,16 +32,22 @@ public:
     {
         process_.start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", path});
         EXPECT_TRUE(process_.waitForStarted());
-        // It owns the clipboard once it offers the type.
-        for (int i = 0; i < 200; ++i) {
-            QProcess targets;
-            targets.start("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"});
-            targets.waitForFinished();
-            if (targets.readAllStandardOutput().split('\n').contains(type.toLatin1()))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        // It owns the clipboard once it offers the type and the program has
+        // heard that it lost it: until then a paste reads the program's own
+        // copy.
+        using namespace std::chrono;
+        const auto deadline = steady_clock::now() + seconds(30);
+        while (steady_clock::now() < deadline) {
+            if (!gui([] { return QGuiApplication::clipboard()->ownsClipboard(); })) {
+                QProcess targets;
+                targets.start("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"});
+                targets.waitForFinished();
+                if (targets.readAllStandardOutput().split('\n').contains(type.toLatin1()))
+                    return;
+            }
+            std::this_thread::sleep_for(milliseconds(25));
         }
-        ADD_FAILURE() << "xclip did not take the clipboard";
+        ADD_FAILURE() << "xclip did not take the clipboard within 30 s";
     }
     ~XclipOwner()
     {

@@ -246,10 +246,14 @@ TEST_F(Selection, TheOutlineFollowsThePointerWhileTheSelectionIsCarried)
         move(canvas(), at);
         EXPECT_EQ(outline(), QRect(origin + at - hold, QSize(80, 60)));
         // Drawn over the picture, which shows inside it unchanged, while
-        // the selection stays where it was.
+        // the selection stays where it was: a black and white checkerboard
+        // that starts black at its corner.
         const QImage screen = grab(f);
         const QPoint corner = origin + at - hold;
-        EXPECT_TRUE(screen.pixel(corner) == 0xFF000000 || screen.pixel(corner) == white);
+        EXPECT_EQ(screen.pixel(corner), 0xFF000000);
+        EXPECT_EQ(screen.pixel(corner + QPoint(1, 0)), white);
+        EXPECT_EQ(screen.pixel(corner + QPoint(0, 1)), white);
+        EXPECT_EQ(screen.pixel(corner + QPoint(1, 1)), 0xFF000000);
         EXPECT_EQ(screen.pixel(corner + QPoint(30, 30)), ground.pixel(at - hold + QPoint(30, 30)));
         EXPECT_EQ(clipRect(), QRect(100, 100, 80, 60));
         EXPECT_EQ(image(), ground);

@@ -176,8 +176,10 @@ TEST_F(Launcher, TheClockBoxesShowTheirBorderOnAllFourSides)
 
 TEST_F(Launcher, ThePictureButtonsShowTheirIconAboveTheCaption)
 {
+    // Each group shows at the tick after its click.
     desk = openDesk();
     click(&desk->Command8);
+    advance(10);
     click(&desk->Command6);
     click(&desk->Command7);
     advance(10);

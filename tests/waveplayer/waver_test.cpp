@@ -411,16 +411,23 @@ TEST_F(Player, ThePointerOverTheFileListIsBusyWhileTheSoundPlays)
     const size_t from = sound::mark();
     x11::clickAt(file);
     ASSERT_TRUE(sound::waitForSound(from, 2000ms));
-    EXPECT_TRUE(x11::waitUntil([&] { return x11::pointerImage() == busy; }, 500ms))
+    // What the sink had played before each look at the pointer.
+    size_t playedBeforeBusy = 0;
+    EXPECT_TRUE(x11::waitUntil(
+        [&] {
+            playedBeforeBusy = sound::mark();
+            return x11::pointerImage() == busy;
+        },
+        500ms))
         << "no busy pointer while the sound plays";
-    const auto busySeen = SteadyClock::now();
     ASSERT_TRUE(x11::waitUntil([&] { return x11::pointerImage() == normal; }, 3000ms));
     const auto back = SteadyClock::now();
     const Heard heard = sound::listen(from, 1000ms);
     EXPECT_NEAR(heard.seconds(), 1.0, 0.020);
-    EXPECT_LT(busySeen, heard.end);
+    // Busy while it played: seen before the sink had played it all.
+    EXPECT_LT(playedBeforeBusy, heard.over());
     // Busy to the end: not back before the sound had played (less the
-    // sink's block of about 23 ms).
+    // sink's block of about 23 ms), by the sink's clock.
     EXPECT_GT(back - heard.start, 1000ms - 30ms);
     EXPECT_EQ(gui([this] { return player->File1.MousePointer(); }), tk::MousePointer::Default);
 }
@@ -437,10 +444,11 @@ TEST_F(Player, EndClickedDuringASoundClosesTheWindowAfterIt)
     const size_t from = sound::mark();
     x11::clickAt(file);
     ASSERT_TRUE(sound::waitForSound(from, 2000ms));
+    const size_t playedBeforeClick = sound::mark();
     x11::clickAt(end);
-    const auto clicked = SteadyClock::now();
     const Heard heard = sound::listen(from, 2000ms);
-    EXPECT_LT(clicked, heard.end);
+    // The click came while it played.
+    EXPECT_LT(playedBeforeClick, heard.over());
     // All of the sound, then the window closes.
     EXPECT_NEAR(heard.seconds(), 1.0, 0.020);
     EXPECT_TRUE(x11::waitUntil([] { return loaded("waver") == nullptr; }));
