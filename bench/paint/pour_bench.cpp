@@ -3,9 +3,19 @@
 // visits pixel by pixel through a queue; at the end, for each case, how many
 // times faster than the plain fill the pour was. Each run fills the area
 // back and forth between two colours, so every iteration does the same work.
+// Beside the fill routine, the tool's whole step in the paint window shown
+// whole (offscreen): the click of the pour tool, the fill, the picture's
+// update and the repaint of the area it changed, down to the platform's
+// backing store; at the end, how long the step takes as a multiple of the
+// fill routine alone.
 
+#include "bench/windowbench.h"
+#include "canvas.h"
+#include "paint/frmimgedit.h"
 #include "toolkit/floodfill.h"
+#include "toolkit/form.h"
 
+#include <QApplication>
 #include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -139,13 +149,45 @@ void PlainQueueFill(benchmark::State& state, QImage (*make)())
     pour(state, make, queueFill);
 }
 
+// A click of the pour tool at the area's corner, until the window has
+// repainted; the colour is switched before each one.
+void PourStep(benchmark::State& state, QImage (*make)())
+{
+    FrmImgEdit& window = largeCanvas(5);
+    window.picCanvas.setPicture(make());
+    QApplication::processEvents();
+    QWidget* canvas = window.picCanvas.widget();
+    bench::RepaintCounter counter;
+    canvas->installEventFilter(&counter);
+    const long long pixels = countOf(window.picCanvas.Image(), white);
+    const tk::Color colours[2] = {tk::rgb(255, 0, 0), tk::rgb(255, 255, 255)};
+    long long steps = 0;
+    for (auto _ : state) {
+        window.mlngColor = colours[steps++ % 2];
+        bench::sendMouse(canvas, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton);
+        bench::sendMouse(canvas, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::NoButton);
+        QApplication::processEvents();
+    }
+    canvas->removeEventFilter(&counter);
+    if (countOf(window.picCanvas.Image(), steps % 2 ? red : white) != pixels)
+        state.SkipWithError("the pour did not cover the area");
+    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["repainted px/step"] = static_cast<double>(counter.pixels) / double(steps);
+    window.Unload();
+    QApplication::processEvents();
+}
+
 BENCHMARK_CAPTURE(Pour, OpenArea, openArea)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainQueueFill, OpenArea, openArea)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PourStep, OpenArea, openArea)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pour, Maze, maze)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainQueueFill, Maze, maze)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PourStep, Maze, maze)->Unit(benchmark::kMillisecond);
 
 // The console's report, and after it the pour's speed as a multiple of the
-// plain fill's, case by case, from the CPU time of the same runs.
+// plain fill's, case by case, from the CPU time of the same runs, and the
+// whole step's time as a multiple of the pour's, from their real time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter()
@@ -159,14 +201,9 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            // The best of repeated runs.
-            auto at = std::find_if(seconds_.begin(), seconds_.end(),
-                                   [&](const auto& s) { return s.first == run.benchmark_name(); });
-            if (at == seconds_.end())
-                seconds_.emplace_back(run.benchmark_name(), seconds);
-            else if (seconds < at->second)
-                at->second = seconds;
+            const double iterations = static_cast<double>(run.iterations);
+            keepBest(cpu_, run.benchmark_name(), run.cpu_accumulated_time / iterations);
+            keepBest(real_, run.benchmark_name(), run.real_accumulated_time / iterations);
         }
     }
 
@@ -174,26 +211,56 @@ public:
     {
         ConsoleReporter::Finalize();
         const std::string pour = "Pour/";
-        for (const auto& [name, seconds] : seconds_) {
+        for (const auto& [name, seconds] : cpu_) {
             if (name.rfind(pour, 0) != 0)
                 continue;
             const std::string which = name.substr(pour.size());
-            for (const auto& [plainName, plainSeconds] : seconds_) {
-                if (plainName == "PlainQueueFill/" + which)
-                    std::printf("%-10s the pour is %.1fx as fast as the plain fill\n",
-                                which.c_str(), plainSeconds / seconds);
-            }
+            if (const double* plain = find(cpu_, "PlainQueueFill/" + which))
+                std::printf("%-10s the pour is %.1fx as fast as the plain fill\n", which.c_str(),
+                            *plain / seconds);
+            const double* fill = find(real_, name);
+            if (const double* step = find(real_, "PourStep/" + which); step && fill)
+                std::printf("%-10s the whole step takes %.2fx the pour's own time\n", which.c_str(),
+                            *step / *fill);
         }
     }
 
 private:
-    std::vector<std::pair<std::string, double>> seconds_;
+    using Times = std::vector<std::pair<std::string, double>>;
+
+    // The best of repeated runs.
+    static void keepBest(Times& times, const std::string& name, double seconds)
+    {
+        auto at = std::find_if(times.begin(), times.end(),
+                               [&](const auto& t) { return t.first == name; });
+        if (at == times.end())
+            times.emplace_back(name, seconds);
+        else if (seconds < at->second)
+            at->second = seconds;
+    }
+
+    static const double* find(const Times& times, const std::string& name)
+    {
+        for (const auto& [n, seconds] : times) {
+            if (n == name)
+                return &seconds;
+        }
+        return nullptr;
+    }
+
+    Times cpu_;
+    Times real_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tk::startToolkit();
+    tk::Form::setEndHandler([] {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,9 +2,23 @@
 // 10-minute wave, beside a bare libsndfile + pa_simple player of the same
 // files: a player that decoded the whole file first would fall far behind
 // on the long one. The sink is a pipe sink clocked by the system, as in the
-// tests; it takes sound in blocks of about 23 ms, so each figure is a mean
-// over rounds that start at every point of a block. Each round ends its
-// sound by killing the server, which is then started again.
+// tests; it takes sound in blocks of 1024 frames (23.2 ms), timed from the
+// server's start. So the rounds make their calls at points spread evenly
+// over a block, as a user's calls fall anywhere in it, and each figure is
+// the mean over them: rounds that all started at the same point would
+// count a player a little slower than another as a whole block slower in
+// every round, or as no slower at all. Each round ends its sound by killing
+// the server, which is then started again.
+//
+// The first frame comes with the block the sink takes next, so a round's
+// time is the wait for a block boundary: two players a millisecond apart
+// mostly land in the same block, and now and then one a block later. So
+// each ratio is one of means, over rounds in which the three players make
+// their calls at the same point of a block, in an order that turns round
+// by round; a median of per-round ratios would read 1 for any player less
+// than half a block behind. Beside each ratio, twice the standard error of
+// the per-round differences from the bare player, over its mean: the ratio
+// is within that of the true one in 19 runs of 20.
 
 #include "tests/driver/soundserver.h"
 #include "toolkit/form.h"
@@ -15,6 +29,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <pulse/simple.h>
@@ -54,9 +69,23 @@ void barePlay(const std::string& path)
 
 enum class Player { Bare, Synchronous, Command };
 
-// One round: milliseconds from the call to the first frame at the sink.
-double round(Player player, const std::string& path)
+constexpr double blockMs = 1024 * 1000.0 / sinkRate;
+
+// Waits until the sink has just taken a block, then for that share of the
+// next one.
+void waitForPhase(double phase)
 {
+    const size_t at = sound::mark();
+    while (sound::mark() == at)
+        std::this_thread::sleep_for(100us);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(phase * blockMs));
+}
+
+// One round, its call made at that share of a block: milliseconds from the
+// call to the first frame at the sink.
+double round(Player player, const std::string& path, double phase)
+{
+    waitForPhase(phase);
     const size_t from = sound::mark();
     SteadyClock::time_point first{};
     const auto called = SteadyClock::now();
@@ -91,23 +120,43 @@ double round(Player player, const std::string& path)
 void FirstFrame(benchmark::State& state)
 {
     const std::string& path = files[state.range(0)];
-    constexpr int rounds = 24;
-    std::vector<double> bare, synchronous, command;
+    constexpr int rounds = 192;
+    constexpr Player players[] = {Player::Bare, Player::Synchronous, Player::Command};
+    std::vector<double> ms[3]; // by player
     for (auto _ : state) {
         for (int i = 0; i < rounds; ++i) {
-            bare.push_back(round(Player::Bare, path));
-            synchronous.push_back(round(Player::Synchronous, path));
-            command.push_back(round(Player::Command, path));
+            const double phase = (i + 0.5) / rounds;
+            double took[3];
+            for (int k = 0; k < 3; ++k) {
+                const int p = (i + k) % 3;
+                took[p] = round(players[p], path, phase);
+            }
+            for (int p = 0; p < 3; ++p)
+                ms[p].push_back(took[p]);
         }
     }
     auto mean = [](const std::vector<double>& v) {
         return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
     };
-    state.counters["bare_ms"] = mean(bare);
-    state.counters["sync_ms"] = mean(synchronous);
-    state.counters["command_ms"] = mean(command);
-    state.counters["sync_ratio"] = mean(synchronous) / mean(bare);
-    state.counters["command_ratio"] = mean(command) / mean(bare);
+    const double bare = mean(ms[0]);
+    // Twice the standard error of the mean difference from the bare player.
+    auto spread = [&](const std::vector<double>& v) {
+        std::vector<double> d(v.size());
+        for (size_t i = 0; i < v.size(); ++i)
+            d[i] = v[i] - ms[0][i];
+        const double m = mean(d);
+        double squares = 0;
+        for (double x : d)
+            squares += (x - m) * (x - m);
+        return 2 * std::sqrt(squares / double(d.size() - 1) / double(d.size()));
+    };
+    state.counters["bare_ms"] = bare;
+    state.counters["sync_ms"] = mean(ms[1]);
+    state.counters["command_ms"] = mean(ms[2]);
+    state.counters["sync_ratio"] = mean(ms[1]) / bare;
+    state.counters["sync_ratio_err"] = spread(ms[1]) / bare;
+    state.counters["command_ratio"] = mean(ms[2]) / bare;
+    state.counters["command_ratio_err"] = spread(ms[2]) / bare;
 }
 BENCHMARK(FirstFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

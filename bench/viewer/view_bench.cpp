@@ -6,8 +6,8 @@
 //     read() of the file's bytes into memory, and a plain QImageReader::read
 //     of the same file over it; the median of three of each.
 //   PanStep: an arrow-key step and a drag move of the maximized window,
-//     repaint included, over the same with a 1400 x 900 picture and over a
-//     plain drawImage of the area shown; medians of five batches.
+//     repaint included, over the same with a 1400 x 900 picture; medians of
+//     five batches.
 // The pictures are made by Python's imaging library in a temporary folder.
 
 #include "bench/memory.h"
@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -236,27 +235,6 @@ StepTimes panSteps(const QString& path, int steps)
     return {median(keys), median(drags), double(counter.pixels) / (2 * 5 * steps)};
 }
 
-// The plain way of showing the same area: one drawImage of it from the
-// picture onto an image of the area's size.
-double plainDraw(const QString& path, QSize area, int steps)
-{
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    QImage screen(area, QImage::Format_RGB32);
-    std::vector<double> batches;
-    for (int batch = 0; batch < 5; ++batch) {
-        batches.push_back(secondsOf([&] {
-                              for (int i = 0; i < steps; ++i) {
-                                  QPainter painter(&screen);
-                                  painter.drawImage(QPoint(0, 0), image,
-                                                    QRect(QPoint(100 + 20 * (i % 2), 100), area));
-                              }
-                          }) /
-                          steps);
-    }
-    return median(batches);
-}
-
 void PanStep(benchmark::State& state)
 {
     const QString large = huge();
@@ -268,18 +246,14 @@ void PanStep(benchmark::State& state)
         View& view = openViewer();
         const QSize area = view.menuBar.area()->size();
         closeViewer();
-        const double plain = plainDraw(large, area, steps);
         state.counters["key ms"] = big.key * 1e3;
         state.counters["drag ms"] = big.drag * 1e3;
         state.counters["1400x900 key ms"] = less.key * 1e3;
         state.counters["1400x900 drag ms"] = less.drag * 1e3;
-        state.counters["drawImage ms"] = plain * 1e3;
         state.counters["repainted px/step"] = big.repainted;
         state.counters["area px"] = double(area.width()) * area.height();
         state.counters["key / 1400x900"] = big.key / less.key;
         state.counters["drag / 1400x900"] = big.drag / less.drag;
-        state.counters["key / drawImage"] = big.key / plain;
-        state.counters["drag / drawImage"] = big.drag / plain;
     }
 }
 

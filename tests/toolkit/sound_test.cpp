@@ -431,6 +431,52 @@ TEST_F(Sound, AProgramThatSendsTheCommandAndEndsExitsAtOnceAndTheWholeSoundIsHea
     EXPECT_TRUE(heard.samples == trimmed(rawSamples(path), 2));
 }
 
+// The processes whose environment holds the entry.
+std::vector<pid_t> processesWith(const std::string& entry)
+{
+    std::vector<pid_t> found;
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = process.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string environment = bytesOf(process.path() / "environ");
+        if (environment.find('\0' + entry + '\0') != std::string::npos ||
+            environment.starts_with(entry + '\0'))
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+TEST_F(Sound, NoProcessOfTheCommandIsLeftOnceTheProgramHasEndedAndItsSoundHasPlayed)
+{
+    const std::string path = tone("last.wav", "-b 16 -c 2 -r 44100", 0.5);
+    // Every process the program starts inherits this entry.
+    const std::string mark = "KANTEL_SOUND_TEST_RUN=" + std::to_string(::getpid());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(mark);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const size_t from = sound::mark();
+    std::string program = KANTEL_SEND_AND_END;
+    std::string command = "play " + path;
+    char* argv[] = {program.data(), command.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    EXPECT_NEAR(sound::listen(from, 5000ms).seconds(), 0.5, 0.020);
+    std::vector<pid_t> left = processesWith(mark);
+    for (const auto deadline = SteadyClock::now() + 10s;
+         !left.empty() && SteadyClock::now() < deadline; left = processesWith(mark))
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(left.empty()) << left.size() << " processes left";
+}
+
 // ---------------------------------------------------------------- no server
 
 TEST_F(Sound, WithNoServerBothReturnAtOnceAndNoServerIsStarted)
@@ -490,6 +536,12 @@ TEST_F(Sound, AServerThatNeverAnswersHoldsThePlayForAtMostTwoSeconds)
 
     qputenv("PULSE_SERVER", server);
     qunsetenv("PULSE_RUNTIME_PATH");
+    // The connection given up on is still waiting for its answer; the next
+    // sound does not wait behind it.
+    bool played = false;
+    const Heard heard = playAndHear(path, &played);
+    EXPECT_TRUE(played);
+    EXPECT_NEAR(heard.seconds(), 0.3, 0.020);
     ::shutdown(listener, SHUT_RDWR);
     acceptor.join();
     ::close(listener);

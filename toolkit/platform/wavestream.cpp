@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pulse/context.h>
 #include <pulse/simple.h>
+#include <pulse/thread-mainloop.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -24,40 +26,115 @@ constexpr size_t chunkFrames = 2048;
 // How long a sound server may take to answer before the sound is given up.
 constexpr std::chrono::seconds connectTimeout{2};
 
-// A playback stream on the sound server, or null. A server that takes the
-// connection and never answers would hold the simple API's connection for
-// its own half a minute, so the connection is made on a thread of its own
-// and given up after connectTimeout; a stream that comes later is freed
-// there.
-pa_simple* connect(const pa_sample_spec& spec, const pa_channel_map& map)
+// The connections to the sound server are made on threads of their own: a
+// server that takes the connection and never answers would hold the simple
+// API's connection for its own half a minute, so the caller gives it up
+// after connectTimeout and the thread frees the stream if it comes later.
+// A thread stays once it has connected and waits for the next sound: on a
+// busy machine a fresh thread waits milliseconds for its first turn, and
+// that wait came before every sound's first frame.
+struct Attempt {
+    pa_sample_spec spec;
+    pa_channel_map map;
+    bool answered = false;
+    bool givenUp = false;
+    pa_simple* stream = nullptr;
+    std::condition_variable done;
+};
+
+struct Connector {
+    std::shared_ptr<Attempt> attempt; // the next to make, null while it waits
+    std::condition_variable wake;
+};
+
+struct Connectors {
+    std::mutex mutex; // guards the attempts and the idle list
+    std::vector<Connector*> idle;
+};
+
+// Never destroyed: the threads wait on it as the process ends.
+Connectors& connectors()
 {
-    struct Attempt {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool answered = false;
-        bool givenUp = false;
-        pa_simple* stream = nullptr;
-    };
-    const auto attempt = std::make_shared<Attempt>();
-    try {
-        std::thread([attempt, spec, map] {
-            int error = 0;
-            pa_simple* stream = pa_simple_new(nullptr, "Kantel", PA_STREAM_PLAYBACK, nullptr,
-                                              "sound", &spec, &map, nullptr, &error);
-            std::lock_guard lock(attempt->mutex);
-            if (attempt->givenUp) {
-                if (stream)
-                    pa_simple_free(stream);
-                return;
-            }
+    static auto* all = new Connectors;
+    return *all;
+}
+
+// What the simple API does in a fresh process before it talks to a server,
+// done without one: the connection's first allocations on this thread, and
+// a thread for the library's own loop started and ended, so that the one
+// for the sound finds its stack and its memory ready.
+void warmUpHere()
+{
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    if (!loop)
+        return;
+    // A context reads the client's configuration and makes its memory pool;
+    // it only talks to a server once it is connected.
+    if (pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Kantel"))
+        pa_context_unref(context);
+    if (pa_threaded_mainloop_start(loop) == 0)
+        pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+}
+
+enum class Warm { Up, No };
+
+void connectLoop(Connector* self, Warm warm)
+{
+    if (warm == Warm::Up)
+        warmUpHere();
+    Connectors& all = connectors();
+    std::unique_lock lock(all.mutex);
+    for (;;) {
+        self->wake.wait(lock, [self] { return self->attempt != nullptr; });
+        const std::shared_ptr<Attempt> attempt = std::move(self->attempt);
+        lock.unlock();
+        int error = 0;
+        pa_simple* stream = pa_simple_new(nullptr, "Kantel", PA_STREAM_PLAYBACK, nullptr, "sound",
+                                          &attempt->spec, &attempt->map, nullptr, &error);
+        lock.lock();
+        if (attempt->givenUp) {
+            if (stream)
+                pa_simple_free(stream);
+        } else {
             attempt->stream = stream;
             attempt->answered = true;
             attempt->done.notify_one();
-        }).detach();
-    } catch (const std::system_error&) {
-        return nullptr;
+        }
+        all.idle.push_back(self);
     }
-    std::unique_lock lock(attempt->mutex);
+}
+
+// Starts a connector that waits in the idle list, which the caller holds
+// locked. False when no thread can be made.
+bool startConnector(Warm warm)
+{
+    auto* connector = new Connector;
+    try {
+        std::thread(connectLoop, connector, warm).detach();
+    } catch (const std::system_error&) {
+        delete connector;
+        return false;
+    }
+    connectors().idle.push_back(connector);
+    return true;
+}
+
+// A playback stream on the sound server, or null.
+pa_simple* connect(const pa_sample_spec& spec, const pa_channel_map& map)
+{
+    const auto attempt = std::make_shared<Attempt>();
+    attempt->spec = spec;
+    attempt->map = map;
+    Connectors& all = connectors();
+    std::unique_lock lock(all.mutex);
+    // One that was given up on is still connecting; the sound gets another.
+    if (all.idle.empty() && !startConnector(Warm::No))
+        return nullptr;
+    Connector* connector = all.idle.back();
+    all.idle.pop_back();
+    connector->attempt = attempt;
+    connector->wake.notify_one();
     if (!attempt->done.wait_for(lock, connectTimeout, [&] { return attempt->answered; })) {
         attempt->givenUp = true;
         return nullptr;
@@ -259,6 +336,13 @@ size_t Decoder::read(void* buffer, size_t frames)
     if (remaining_ >= 0)
         remaining_ -= got;
     return static_cast<size_t>(got);
+}
+
+void warmUp()
+{
+    std::lock_guard lock(connectors().mutex);
+    if (connectors().idle.empty())
+        startConnector(Warm::Up);
 }
 
 bool play(int fd)

@@ -52,6 +52,12 @@ private:
     pa_channel_map map_{};
 };
 
+// Starts the thread that will connect to the sound server and has it run,
+// without a server, what a fresh process does first to start a sound, so
+// that a process that did this before its sound was handed to it starts
+// that sound sooner. Returns at once.
+void warmUp();
+
 // Plays the wave sound in the file to its end and returns once it has been
 // heard. False at once when there is nothing to play or no sound server,
 // within two seconds when the server does not answer, and as soon as the
