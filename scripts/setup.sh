@@ -33,7 +33,7 @@ test_packages=(
   libgtest-dev googletest libbenchmark-dev
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev
+  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev libxres-dev
   libuemf-dev
   clang libclang-rt-14-dev
   python3-pil fonts-dejavu-extra fonts-noto-core

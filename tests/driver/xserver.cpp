@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xfixes.h>
 #include <csignal>
 #include <cstdlib>
@@ -255,6 +256,39 @@ int bells()
     std::lock_guard lock(mutex);
     countBells();
     return bellCount;
+}
+
+std::map<std::string, int> clientResources(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    std::map<std::string, int> counts;
+    int event = 0;
+    int error = 0;
+    if (!XResQueryExtension(d, &event, &error))
+        return counts;
+    // The client whose range of resource ids holds the window.
+    XResClient* clients = nullptr;
+    int clientCount = 0;
+    if (!XResQueryClients(d, &clientCount, &clients))
+        return counts;
+    XID base = 0;
+    for (int i = 0; i < clientCount; ++i) {
+        if ((window & ~clients[i].resource_mask) == clients[i].resource_base)
+            base = clients[i].resource_base;
+    }
+    XFree(clients);
+    XResType* types = nullptr;
+    int typeCount = 0;
+    if (!base || !XResQueryClientResources(d, base, &typeCount, &types))
+        return counts;
+    for (int i = 0; i < typeCount; ++i) {
+        char* name = XGetAtomName(d, types[i].resource_type);
+        counts[name ? name : "?"] += int(types[i].count);
+        XFree(name);
+    }
+    XFree(types);
+    return counts;
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
