@@ -29,13 +29,23 @@ std::mutex mutex;
 int bellCount = 0;
 int xkbEventBase = 0;
 
+// Asked to end first, so that the server removes its socket file, which a
+// killed one leaves behind for the next server of that number to meet.
 void stopServer()
 {
-    if (serverPid > 0) {
-        ::kill(serverPid, SIGKILL);
-        ::waitpid(serverPid, nullptr, 0);
-        serverPid = 0;
+    if (serverPid <= 0)
+        return;
+    ::kill(serverPid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(serverPid, nullptr, WNOHANG) == serverPid) {
+            serverPid = 0;
+            return;
+        }
+        ::usleep(20000);
     }
+    ::kill(serverPid, SIGKILL);
+    ::waitpid(serverPid, nullptr, 0);
+    serverPid = 0;
 }
 
 // The test thread's own connection, opened on first use.
