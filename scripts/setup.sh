@@ -35,7 +35,7 @@ test_packages=(
   libgtest-dev googletest libbenchmark-dev
   pulseaudio pulseaudio-utils sox libsox-fmt-base
   poppler-utils
-  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev iproute2
+  wmctrl xclip libx11-dev libxtst-dev libxfixes-dev libxres-dev iproute2
   weston xwayland xfwm4 dbus
   libuemf-dev
   clang libclang-rt-14-dev

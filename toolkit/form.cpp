@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -600,6 +601,13 @@ void startToolkit()
     // Qt refuses to decode more than 128 MiB; the viewer shows pictures of
     // 16000 x 16000, which may decode at 8 bytes a pixel.
     QImageReader::setAllocationLimit(int((16000ll * 16000 * 8 >> 20) + 1));
+    // The style caches its pictures of buttons, lists and scroll bars under
+    // names that hold the control's palette, which is new for every control
+    // of every window; Qt's cache keeps each name it ever held, also once
+    // the picture is gone, so a tool opened all day would grow the program
+    // without end. Drawn afresh each time instead, which is cheap at these
+    // sizes.
+    QPixmapCache::setCacheLimit(0);
 }
 
 } // namespace tk

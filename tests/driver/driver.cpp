@@ -328,10 +328,10 @@ public:
     FocusKeeper()
     {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-            if (window) {
-                order_.removeAll(window);
+            // Windows gone leave null pointers behind, which go too.
+            order_.removeIf([window](const QPointer<QWindow>& w) { return !w || w == window; });
+            if (window)
                 order_.append(window);
-            }
         });
     }
 

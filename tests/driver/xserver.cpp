@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xfixes.h>
 #include <csignal>
 #include <cstdlib>
@@ -28,13 +29,23 @@ std::mutex mutex;
 int bellCount = 0;
 int xkbEventBase = 0;
 
+// Asked to end first, so that the server removes its socket file, which a
+// killed one leaves behind for the next server of that number to meet.
 void stopServer()
 {
-    if (serverPid > 0) {
-        ::kill(serverPid, SIGKILL);
-        ::waitpid(serverPid, nullptr, 0);
-        serverPid = 0;
+    if (serverPid <= 0)
+        return;
+    ::kill(serverPid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(serverPid, nullptr, WNOHANG) == serverPid) {
+            serverPid = 0;
+            return;
+        }
+        ::usleep(20000);
     }
+    ::kill(serverPid, SIGKILL);
+    ::waitpid(serverPid, nullptr, 0);
+    serverPid = 0;
 }
 
 // A window asked about may be gone already: that is an answer, not a
@@ -326,6 +337,39 @@ int bells()
     std::lock_guard lock(mutex);
     countBells();
     return bellCount;
+}
+
+std::map<std::string, int> clientResources(unsigned long window)
+{
+    std::lock_guard lock(mutex);
+    Display* d = display();
+    std::map<std::string, int> counts;
+    int event = 0;
+    int error = 0;
+    if (!XResQueryExtension(d, &event, &error))
+        return counts;
+    // The client whose range of resource ids holds the window.
+    XResClient* clients = nullptr;
+    int clientCount = 0;
+    if (!XResQueryClients(d, &clientCount, &clients))
+        return counts;
+    XID base = 0;
+    for (int i = 0; i < clientCount; ++i) {
+        if ((window & ~clients[i].resource_mask) == clients[i].resource_base)
+            base = clients[i].resource_base;
+    }
+    XFree(clients);
+    XResType* types = nullptr;
+    int typeCount = 0;
+    if (!base || !XResQueryClientResources(d, base, &typeCount, &types))
+        return counts;
+    for (int i = 0; i < typeCount; ++i) {
+        char* name = XGetAtomName(d, types[i].resource_type);
+        counts[name ? name : "?"] += int(types[i].count);
+        XFree(name);
+    }
+    XFree(types);
+    return counts;
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

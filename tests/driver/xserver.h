@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace driver::x11 {
@@ -58,6 +59,12 @@ QImage pointerImage();
 
 // How often the bell has rung since the server started.
 int bells();
+
+// What the X server holds for the client that made a window, as xrestop
+// counts it (the X-Resource extension): how many of each kind of resource
+// (WINDOW, PIXMAP, GC, CURSOR, ...), by the kind's name. Empty when the
+// server does not know the window's client.
+std::map<std::string, int> clientResources(unsigned long window);
 
 // Polls until the condition holds or the time is up; whether it held.
 bool waitUntil(const std::function<bool()>& condition,
