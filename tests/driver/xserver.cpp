@@ -132,18 +132,24 @@ bool startWindowManager(std::string& error, const std::string& name)
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
     static pid_t managerPid = 0;
-    // xfwm4 wants a session bus, and draws no shadows without compositing.
+    // xfwm4 wants a session bus, and draws no shadows without compositing;
+    // the toolkit under it would have the bus start the accessibility
+    // services, which outlive it. A session of its own, so that what it
+    // starts (the bus, its settings daemon) ends with it.
+    if (name == "xfwm4")
+        environment.emplace_back("NO_AT_BRIDGE=1");
     managerPid = startChild(
         name == "xfwm4"
-            ? std::vector<std::string>{"dbus-run-session", "xfwm4", "--compositor=off"}
-            : std::vector<std::string>{"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"},
+            ? std::vector<std::string>{"setsid", "dbus-run-session", "xfwm4", "--compositor=off"}
+            : std::vector<std::string>{"setsid", "openbox", "--config-file",
+                                       "/etc/xdg/openbox/rc.xml"},
         std::move(environment));
     if (managerPid < 0) {
         error = "cannot start " + name;
         return false;
     }
     std::atexit([] {
-        ::kill(managerPid, SIGKILL);
+        ::kill(-managerPid, SIGKILL);
         ::waitpid(managerPid, nullptr, 0);
     });
     // A window manager says it runs by a window named on the root.
