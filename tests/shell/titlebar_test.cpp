@@ -11,6 +11,7 @@
 #include "paint/frmpen.h"
 #include "shell/cm2.h"
 #include "shell/cml.h"
+#include "shell/start.h"
 #include "shell/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/mounts.h"
@@ -150,6 +151,8 @@ TEST_P(TitleBars, AMaximizeTheyDoNotOfferIsUndone)
 }
 
 const Row rows[] = {
+    // The splash has its close button, which ends the program.
+    {"start", show<Start>(), "0x3, 0x24, 0x1a, 0x0, 0x0", false, false},
     {"cm2", show<Cm2>(), "0x3, 0x6, 0xe, 0x0, 0x0", false, true},
     {"cml", show<Cml>(), "0x3, 0x4, 0xa, 0x0, 0x0", false, false},
     {"typef", show<Typef>(), "0x3, 0x4, 0xa, 0x0, 0x0", false, false},
