@@ -1,5 +1,6 @@
 #include "xserver.h"
 
+#include "mounts.h"
 #include "process.h"
 
 #include <X11/XKBlib.h>
@@ -15,10 +16,15 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace driver {
+int runTests(int argc, char** argv);
+}
 
 namespace driver::x11 {
 
@@ -86,6 +92,29 @@ void countBells()
 }
 
 } // namespace
+
+namespace {
+std::string setupFailure;
+}
+
+int runTestsOnServer(int argc, char** argv, const std::string& windowManager)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
+    enterPrivateMounts();
+    std::string error;
+    if (!listing && !startServer(error))
+        setupFailure = "X server: " + error;
+    else if (!listing && !windowManager.empty() && !startWindowManager(error, windowManager))
+        setupFailure = "window manager: " + error;
+    return runTests(argc, argv);
+}
+
+const std::string& setupError()
+{
+    return setupFailure;
+}
 
 bool startServer(std::string& error)
 {

@@ -26,6 +26,14 @@ bool startServer(std::string& error);
 // it does not start.
 bool startWindowManager(std::string& error, const std::string& name = "openbox");
 
+// The main of a test program whose tests run on an X server of its own,
+// under the window manager named, if any ("openbox", "xfwm4"): the private
+// mounts first, as threads keep the mount namespace they started in, then
+// the server, then the tests. Listing the tests starts nothing. What kept
+// the server or the window manager from starting is in setupError().
+int runTestsOnServer(int argc, char** argv, const std::string& windowManager = {});
+const std::string& setupError();
+
 // A top-level window's frame as the window manager put it on the screen:
 // the window manager's own window around it, border included, or the
 // window itself where there is none; empty while it is not on the screen.

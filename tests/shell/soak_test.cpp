@@ -13,7 +13,6 @@
 #include "paint/frmimgedit.h"
 #include "shell/cm2.h"
 #include "shell/cml.h"
-#include "tests/driver/mounts.h"
 #include "tests/driver/xserver.h"
 #include "toolkit/system.h"
 #include "toolkit/timer.h"
@@ -55,13 +54,7 @@ extern "C" void __sanitizer_purge_allocator();
 
 using namespace driver;
 
-namespace driver {
-int runTests(int argc, char** argv);
-}
-
 namespace {
-
-std::string setupError;
 
 constexpr int64_t minute = 60000;
 constexpr int64_t hour = 60 * minute;
@@ -309,7 +302,7 @@ protected:
     void SetUp() override
     {
         DeskUser::SetUp();
-        ASSERT_TRUE(setupError.empty()) << setupError;
+        ASSERT_EQ(x11::setupError(), "");
         // The viewer shows a picture of the day's folder, where the wave
         // player starts too.
         ASSERT_TRUE(folder.isValid());
@@ -464,13 +457,5 @@ TEST_F(Soak, ADayOfToolsOpenedAndClosedKeepsTheDecorationsOnTimeAndHoldsNoMore)
 
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
-    // Threads keep the mount namespace they started in, so this comes first.
-    enterPrivateMounts();
-    std::string error;
-    if (!listing && !x11::startServer(error))
-        setupError = "X server: " + error;
-    return driver::runTests(argc, argv);
+    return driver::x11::runTestsOnServer(argc, argv);
 }

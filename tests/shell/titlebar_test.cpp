@@ -14,7 +14,6 @@
 #include "shell/start.h"
 #include "shell/desk.h"
 #include "tests/driver/driver.h"
-#include "tests/driver/mounts.h"
 #include "tests/driver/process.h"
 #include "tests/driver/xserver.h"
 #include "toolkit/msgbox.h"
@@ -31,16 +30,11 @@
 #include <string_view>
 #include <thread>
 
-namespace driver {
-int runTests(int argc, char** argv);
-}
-
 using namespace driver;
 
 namespace {
 
 std::string windowManager = "openbox";
-std::string setupError;
 
 // What xprop prints of a window's properties.
 QString properties(QWidget* window, const QStringList& names)
@@ -95,7 +89,7 @@ protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        ASSERT_EQ(setupError, "");
+        ASSERT_EQ(x11::setupError(), "");
         act([] { tk::Form::get<Desk>().Show(tk::Modality::Modeless); });
         desk = loaded("desk");
         act(GetParam().open);
@@ -175,23 +169,13 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, TitleBars, ::testing::ValuesIn(rows),
 
 int main(int argc, char** argv)
 {
-    bool listing = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
-        listing = listing || arg == "--gtest_list_tests";
         if (arg.starts_with("--window-manager="))
             windowManager = arg.substr(std::string_view("--window-manager=").size());
         else
             argv[kept++] = argv[i];
     }
-    argc = kept;
-    // Threads keep the mount namespace they started in, so this comes first.
-    enterPrivateMounts();
-    std::string error;
-    if (!listing && !x11::startServer(error))
-        setupError = "X server: " + error;
-    else if (!listing && !x11::startWindowManager(error, windowManager))
-        setupError = "window manager: " + error;
-    return driver::runTests(argc, argv);
+    return x11::runTestsOnServer(kept, argv, windowManager);
 }

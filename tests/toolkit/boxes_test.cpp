@@ -8,7 +8,6 @@
 #include "shell/desk.h"
 #include "tests/driver/driver.h"
 #include "tests/driver/filedialog.h"
-#include "tests/driver/mounts.h"
 #include "tests/driver/xserver.h"
 #include "tests/platform/owner.h"
 #include "tests/shell/launcher.h"
@@ -29,13 +28,7 @@
 using namespace driver;
 using namespace std::chrono_literals;
 
-namespace driver {
-int runTests(int argc, char** argv);
-}
-
 namespace {
-
-std::string setupError;
 
 QDialog* topDialog()
 {
@@ -135,7 +128,7 @@ protected:
     void SetUp() override
     {
         UserTest::SetUp();
-        ASSERT_TRUE(setupError.empty()) << setupError;
+        ASSERT_EQ(x11::setupError(), "");
     }
 };
 
@@ -397,17 +390,5 @@ TEST_F(Boxes, TheClickGamesFinalBoxLeavesTheCountInSight)
 
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
-    if (!listing) {
-        // Before any thread: threads keep the mount namespace they started in.
-        enterPrivateMounts();
-        std::string error;
-        if (!x11::startServer(error))
-            setupError = "X server: " + error;
-        else if (!x11::startWindowManager(error))
-            setupError = "window manager: " + error;
-    }
-    return driver::runTests(argc, argv);
+    return driver::x11::runTestsOnServer(argc, argv, "openbox");
 }

@@ -3,22 +3,13 @@
 // restore it by its own hand.
 
 #include "tests/driver/fixtures.h"
-#include "tests/driver/mounts.h"
 #include "tests/driver/xserver.h"
 #include "viewer.h"
-
-#include <string_view>
-
-namespace driver {
-int runTests(int argc, char** argv);
-}
 
 using namespace driver;
 using namespace viewer;
 
 namespace {
-
-std::string setupError;
 
 const QRect screen(0, 0, 1024, 768);
 
@@ -27,7 +18,7 @@ public:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        ASSERT_EQ(setupError, "");
+        ASSERT_EQ(x11::setupError(), "");
     }
     // The window manager activates a window when it maps it; shortcuts
     // work in the active window alone.
@@ -126,15 +117,5 @@ TEST_F(WindowManager, TheWindowManagersRestoreGivesTheFixedBorderBack)
 
 int main(int argc, char** argv)
 {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
-    // Threads keep the mount namespace they started in, so this comes first.
-    enterPrivateMounts();
-    std::string error;
-    if (!listing && !x11::startServer(error))
-        setupError = "X server: " + error;
-    else if (!listing && !x11::startWindowManager(error))
-        setupError = "window manager: " + error;
-    return driver::runTests(argc, argv);
+    return driver::x11::runTestsOnServer(argc, argv, "openbox");
 }
